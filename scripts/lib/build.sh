@@ -1,0 +1,13 @@
+# Configures and builds incrementally into build/. Sourced by scripts/run and scripts/test.
+# Under CI every warning is an error.
+
+build_preset() {
+  if [ -n "${CI:-}" ]; then echo ci; else echo dev; fi
+}
+
+build_project() {
+  local preset
+  preset=$(build_preset)
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+}

@@ -1,0 +1,1 @@
+#include "material/material-theme.h"
