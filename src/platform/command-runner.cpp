@@ -1,0 +1,230 @@
+#include "platform/command-runner.h"
+
+#include "platform/command-failure.h"
+#include "platform/command-output.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPromise>
+#include <QScopeGuard>
+#include <QCoro/QCoroFuture>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct WorkingDirectory {
+    QString path;
+    bool exists = false;
+};
+
+QString pathOfRemovedCurrentDirectory()
+{
+#if defined(Q_OS_LINUX)
+    // getcwd() fails once the directory is removed, but the kernel still knows where it was.
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/cwd", target, sizeof target);
+    if (length > 0) {
+        QString path = QFile::decodeName(QByteArray(target, length));
+        const QLatin1StringView deletedMark(" (deleted)");
+        if (path.endsWith(deletedMark))
+            path.chop(deletedMark.size());
+        return path;
+    }
+#elif defined(Q_OS_DARWIN)
+    char target[PATH_MAX];
+    const int descriptor = ::open(".", O_RDONLY | O_DIRECTORY);
+    if (descriptor >= 0) {
+        const bool found = ::fcntl(descriptor, F_GETPATH, target) != -1;
+        ::close(descriptor);
+        if (found)
+            return QFile::decodeName(target);
+    }
+#endif
+    // The shell's record of where it started us: right unless we changed directory since.
+    return qEnvironmentVariable("PWD");
+}
+
+// QDir::currentPath() gives an empty path once the directory is gone, and the console lines of a start
+// failure must still say which directory it was.
+WorkingDirectory currentWorkingDirectory()
+{
+    WorkingDirectory directory;
+    if (char* path = ::getcwd(nullptr, 0)) {
+        directory.path = QFile::decodeName(path);
+        std::free(path);
+    } else {
+        directory.path = pathOfRemovedCurrentDirectory();
+    }
+    // The directory exists when its path still leads to the directory we are in.
+    struct stat here {};
+    struct stat there {};
+    directory.exists = !directory.path.isEmpty() && ::stat(".", &here) == 0
+                       && ::stat(QFile::encodeName(directory.path).constData(), &there) == 0
+                       && here.st_dev == there.st_dev && here.st_ino == there.st_ino;
+    return directory;
+}
+
+// Looked up by us rather than by QProcess, because a file of that name without any execute bit must
+// be passed over in favour of a later directory.
+QString resolveProgram(const QString& name)
+{
+    if (name.contains(u'/') || !qEnvironmentVariableIsSet("PATH"))
+        return name;
+    const QStringList directories = qEnvironmentVariable("PATH").split(u':');
+    for (const QString& directory : directories) {
+        // An empty entry stands for the current directory, as in a shell's lookup.
+        const QFileInfo candidate(QDir(directory.isEmpty() ? QStringLiteral(".") : directory), name);
+        if (candidate.isFile()
+            && (candidate.permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)))
+            return candidate.filePath();
+    }
+    return name;
+}
+
+void writeTo(FILE* stream, QByteArrayView bytes)
+{
+    std::fwrite(bytes.data(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// Settles with true when the process has finished and with false at once when it cannot be started;
+// awaiting QProcess's own started signal would wait out its whole timeout in the second case.
+QFuture<bool> whenEnded(QProcess& process)
+{
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    const auto settle = [promise](bool started) {
+        if (promise->future().isFinished())
+            return;
+        promise->addResult(started);
+        promise->finish();
+    };
+    QObject::connect(&process, &QProcess::finished, &process, [settle] { settle(true); });
+    QObject::connect(&process, &QProcess::errorOccurred, &process, [settle](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            settle(false);
+    });
+    return promise->future();
+}
+
+[[noreturn]] void reportStartFailure(const CommandLine& started, const QString& commandLine,
+                                     const QString& error, const WorkingDirectory& directory)
+{
+    const QString lastLine = directory.exists ? QStringLiteral("    command: ") + commandLine
+                                              : QStringLiteral("Missing working directory ") + directory.path;
+    const QString lines = error + u'\n' + QStringLiteral("$ ") + displayCommandLine(started) + u'\n'
+                          + QStringLiteral("workingDirectory: ") + directory.path + QStringLiteral("\n\n")
+                          + QStringLiteral("  Check that ") + started.program + QStringLiteral(" exists\n")
+                          + lastLine + QStringLiteral("\n\n");
+    writeTo(stderr, lines.toUtf8());
+    throw CommandFailure(commandLine + QStringLiteral(", error: ") + error + QStringLiteral(", workingDirectory: ")
+                             + directory.path,
+                         std::nullopt);
+}
+
+QCoro::Task<CommandResult> runOne(CommandLine command)
+{
+    const QString commandLine = displayCommandLine(command);
+    writeTo(stdout, (QStringLiteral("$ ") + commandLine + u'\n').toUtf8());
+
+    const WorkingDirectory directory = currentWorkingDirectory();
+    const CommandLine started{resolveProgram(command.program), command.arguments};
+
+    QByteArray standardOutput;
+    QByteArray standardError;
+    QProcess process;
+    process.setProgram(started.program);
+    process.setArguments(started.arguments);
+    // Given explicitly so that a directory removed under us fails the start instead of going unnoticed.
+    process.setWorkingDirectory(directory.path);
+    // A child that reads its input gets an end of file instead of waiting for us forever.
+    process.setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [&] {
+        const QByteArray chunk = process.readAllStandardOutput();
+        standardOutput += chunk;
+        writeTo(stdout, chunk);
+    });
+    QObject::connect(&process, &QProcess::readyReadStandardError, &process, [&] {
+        const QByteArray chunk = process.readAllStandardError();
+        standardError += chunk;
+        writeTo(stderr, chunk);
+    });
+
+    QFuture<bool> ended = whenEnded(process);
+    process.start();
+    if (!co_await ended)
+        reportStartFailure(started, commandLine, process.errorString(), directory);
+
+    for (const auto channel : {QProcess::StandardOutput, QProcess::StandardError}) {
+        process.setReadChannel(channel);
+        const QByteArray rest = process.readAll();
+        (channel == QProcess::StandardOutput ? standardOutput : standardError) += rest;
+        writeTo(channel == QProcess::StandardOutput ? stdout : stderr, rest);
+    }
+
+    CommandResult result;
+    // QProcess gives the signal number as the exit code of a child that a signal ended.
+    result.exitCode = process.exitStatus() == QProcess::CrashExit ? 128 + process.exitCode() : process.exitCode();
+    result.standardOutput = decodeCommandOutput(standardOutput, QStringLiteral("standard output"), commandLine);
+    result.standardError = decodeCommandOutput(standardError, QStringLiteral("standard error"), commandLine);
+    if (result.exitCode != 0) {
+        throw CommandFailure(commandLine + QStringLiteral(", exitCode ") + QString::number(result.exitCode)
+                                 + QStringLiteral(", workingDirectory: ") + directory.path,
+                             std::move(result));
+    }
+    co_return result;
+}
+
+struct Turn {
+    QFuture<void> previous;
+    QPromise<void> own;
+};
+
+Turn takeTurn(QFuture<void>& latest)
+{
+    QPromise<void> own;
+    own.start();
+    QFuture<void> previous = std::exchange(latest, own.future());
+    return Turn{std::move(previous), std::move(own)};
+}
+
+// Touches nothing of the runner, which may be gone before the run ends.
+QCoro::Task<QList<CommandResult>> runInTurn(Turn turn, QList<CommandLine> commands)
+{
+    const auto endTurn = qScopeGuard([&turn] { turn.own.finish(); });
+    co_await turn.previous;
+    QList<CommandResult> results;
+    for (CommandLine& command : commands)
+        results.append(co_await runOne(std::move(command)));
+    co_return results;
+}
+
+} // namespace
+
+CommandRunner::CommandRunner(QObject* parent)
+    : QObject(parent)
+{
+}
+
+QCoro::Task<QList<CommandResult>> CommandRunner::run(QString script)
+{
+    QList<CommandLine> commands = splitScript(script);
+    co_return co_await runInTurn(takeTurn(m_previousRun), std::move(commands));
+}
+
+QCoro::Task<QList<CommandResult>> CommandRunner::run(CommandLine command)
+{
+    QList<CommandLine> commands{std::move(command)};
+    co_return co_await runInTurn(takeTurn(m_previousRun), std::move(commands));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/command-line.h"
+#include "platform/command-result.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QCoro/QCoroTask>
+
+// Runs commands as child processes, with no shell between, in the application's current directory and
+// with its environment. Each command is echoed to our standard output as "$ " and its display form,
+// and its output is copied to our own streams as it arrives.
+//
+// Runs of one runner never overlap: a run waits until the runner's previous run has ended. Runs of
+// different runners are independent. A run in progress does not need its runner any more, so the
+// runner may be dropped before the run ends.
+class CommandRunner : public QObject {
+    Q_OBJECT
+public:
+    explicit CommandRunner(QObject* parent = nullptr);
+
+    // Runs each command line of the script in turn, each to its end; yields one result per line, in
+    // order. Throws CommandFailure (see command-failure.h) at the first line that cannot be split or
+    // started or that ends with a non-zero exit code, without running the lines after it, and
+    // DecodingFailure when a command's output is not UTF-8. A command killed by a signal reports
+    // 128 + the signal number, as shells do.
+    QCoro::Task<QList<CommandResult>> run(QString script);
+
+    // The same for one command given as a program and its arguments: no splitting at all, so outside
+    // data reaches the program as exactly one argument whatever it holds.
+    QCoro::Task<QList<CommandResult>> run(CommandLine command);
+
+private:
+    // Settles when the latest run of this runner has ended; the next run waits for it.
+    QFuture<void> m_previousRun;
+};
