@@ -1,0 +1,525 @@
+#include "simctl/listing-reader.h"
+
+#include "platform/failure.h"
+
+#include <QSet>
+#include <QStringDecoder>
+#include <QThread>
+#include <boost/json/basic_parser_impl.hpp>
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+QString runtimeVersion(QStringView runtimeIdentifier)
+{
+    QString version = runtimeIdentifier.sliced(runtimeIdentifier.lastIndexOf(u'.') + 1).toString();
+    version.replace(u'-', u'.');
+    return version;
+}
+
+namespace {
+
+using boost::json::error_code;
+
+// Boost's parser recurses once per nesting level. Listings nest six levels deep, so the first
+// attempt stays on the caller's stack with a limit that is safe on any thread; only a text that
+// goes deeper is read again on a thread whose stack fits its depth.
+constexpr std::size_t inlineDepthLimit = 256;
+// Generous for a debug or sanitizer build (an optimised build needs under 100 bytes a level).
+constexpr std::size_t stackBytesPerLevel = 1024;
+constexpr std::size_t stackBytesBase = std::size_t{1} << 20;
+// JSON lets a reader limit nesting; this one is far beyond any listing and keeps the stack under 1 GiB.
+constexpr std::size_t deepestNesting = 1'000'000;
+
+enum class JsonType { Null, Boolean, Number, Text, Array, Object };
+
+QString describe(JsonType type)
+{
+    switch (type) {
+    case JsonType::Null:
+        return QStringLiteral("null");
+    case JsonType::Boolean:
+        return QStringLiteral("a boolean");
+    case JsonType::Number:
+        return QStringLiteral("a number");
+    case JsonType::Text:
+        return QStringLiteral("a text");
+    case JsonType::Array:
+        return QStringLiteral("an array");
+    case JsonType::Object:
+        return QStringLiteral("an object");
+    }
+    return {};
+}
+
+std::string_view toStd(boost::json::string_view text)
+{
+    return {text.data(), text.size()};
+}
+
+// The text of one device member as the parse left it; a later duplicate member replaces it, as in
+// a document tree.
+struct FieldValue {
+    enum class Status { Absent, Text, WrongType };
+    Status status = Status::Absent;
+    JsonType found = JsonType::Null;
+    std::string_view text; // into the input, or into `unescaped`
+    std::string unescaped; // kept across devices so that escaped texts reuse its capacity
+};
+
+enum class Field { Udid, Name, State, Other };
+constexpr std::array<const char*, 3> fieldNames{"udid", "name", "state"};
+
+// How far down the containers of interest reach: each level is the one container read at that
+// depth. Anything nested deeper than the innermost open level is only validated.
+enum Level : std::size_t { AtTop, InListing, InDevices, InRuntime, InDevice };
+
+// One member of "devices" as it appeared in the text. Its devices are devices[begin, end).
+struct RuntimeRun {
+    std::size_t runtime = 0;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::optional<QString> typeFailure;
+};
+
+// A runtime identifier; when it is repeated, it keeps the place of its first appearance and the
+// value of its last one, as a document tree would.
+struct Runtime {
+    QString identifier;
+    QString version;
+    std::size_t lastRun = 0;
+};
+
+struct Reading {
+    error_code error;
+    std::size_t consumed = 0;
+    std::optional<QString> typeFailure;
+    std::vector<SimulatorDevice> devices;
+};
+
+class ListingHandler {
+public:
+    static constexpr std::size_t max_object_size = std::numeric_limits<std::size_t>::max();
+    static constexpr std::size_t max_array_size = std::numeric_limits<std::size_t>::max();
+    static constexpr std::size_t max_key_size = std::numeric_limits<std::size_t>::max();
+    static constexpr std::size_t max_string_size = std::numeric_limits<std::size_t>::max();
+
+    explicit ListingHandler(const QSet<QString>& favorites)
+        : m_favorites(favorites)
+    {
+    }
+
+    bool on_document_begin(error_code&) { return true; }
+    bool on_document_end(error_code&) { return true; }
+
+    bool on_object_begin(error_code&)
+    {
+        beginContainer(JsonType::Object);
+        return true;
+    }
+    bool on_object_end(std::size_t, error_code&)
+    {
+        endContainer();
+        return true;
+    }
+    bool on_array_begin(error_code&)
+    {
+        beginContainer(JsonType::Array);
+        return true;
+    }
+    bool on_array_end(std::size_t, error_code&)
+    {
+        endContainer();
+        return true;
+    }
+
+    // Parts arrive only for texts with escapes; plain texts are read in place.
+    bool on_key_part(boost::json::string_view part, std::size_t, error_code&)
+    {
+        if (m_depth == m_level)
+            m_keyParts.append(part.data(), part.size());
+        return true;
+    }
+    bool on_key(boost::json::string_view last, std::size_t, error_code&)
+    {
+        if (m_depth != m_level)
+            return true;
+        std::string_view key = toStd(last);
+        if (!m_keyParts.empty()) {
+            m_keyParts.append(last.data(), last.size());
+            key = m_keyParts;
+        }
+        readKey(key);
+        m_keyParts.clear();
+        return true;
+    }
+
+    bool on_string_part(boost::json::string_view part, std::size_t, error_code&)
+    {
+        if (readsField())
+            m_textParts.append(part.data(), part.size());
+        return true;
+    }
+    bool on_string(boost::json::string_view last, std::size_t, error_code&)
+    {
+        if (readsField()) {
+            FieldValue& field = m_fields[static_cast<std::size_t>(m_field)];
+            field.status = FieldValue::Status::Text;
+            if (m_textParts.empty()) {
+                field.text = toStd(last);
+            } else {
+                m_textParts.append(last.data(), last.size());
+                std::swap(field.unescaped, m_textParts);
+                m_textParts.clear();
+                field.text = field.unescaped;
+            }
+        } else if (m_depth == m_level) {
+            readValue(JsonType::Text);
+        }
+        return true;
+    }
+
+    bool on_number_part(boost::json::string_view, error_code&) { return true; }
+    bool on_int64(std::int64_t, boost::json::string_view, error_code&) { return scalar(JsonType::Number); }
+    bool on_uint64(std::uint64_t, boost::json::string_view, error_code&) { return scalar(JsonType::Number); }
+    bool on_double(double, boost::json::string_view, error_code&) { return scalar(JsonType::Number); }
+    bool on_bool(bool, error_code&) { return scalar(JsonType::Boolean); }
+    bool on_null(error_code&) { return scalar(JsonType::Null); }
+    bool on_comment_part(boost::json::string_view, error_code&) { return true; }
+    bool on_comment(boost::json::string_view, error_code&) { return true; }
+
+    // The type failure that a document tree walked in listing order would meet first, if any.
+    [[nodiscard]] std::optional<QString> typeFailure() const
+    {
+        if (m_listingFailure)
+            return m_listingFailure;
+        if (m_devicesFailure)
+            return m_devicesFailure;
+        for (const Runtime& runtime : m_runtimes) {
+            if (const RuntimeRun& run = m_runs[runtime.lastRun]; run.typeFailure)
+                return run.typeFailure;
+        }
+        return std::nullopt;
+    }
+
+    [[nodiscard]] std::vector<SimulatorDevice> takeDevices()
+    {
+        if (!m_repeatedRuntime)
+            return std::move(m_devices);
+        std::vector<SimulatorDevice> devices;
+        for (const Runtime& runtime : m_runtimes) {
+            const RuntimeRun& run = m_runs[runtime.lastRun];
+            std::move(m_devices.begin() + static_cast<std::ptrdiff_t>(run.begin),
+                      m_devices.begin() + static_cast<std::ptrdiff_t>(run.end), std::back_inserter(devices));
+        }
+        return devices;
+    }
+
+private:
+    [[nodiscard]] bool readsField() const
+    {
+        return m_depth == m_level && m_level == InDevice && m_field != Field::Other;
+    }
+
+    bool scalar(JsonType type)
+    {
+        if (m_depth == m_level)
+            readValue(type);
+        return true;
+    }
+
+    void beginContainer(JsonType type)
+    {
+        if (m_depth == m_level && readValue(type))
+            ++m_level;
+        ++m_depth;
+    }
+
+    void endContainer()
+    {
+        --m_depth;
+        if (m_depth + 1 == m_level) {
+            if (m_level == InDevice)
+                finishDevice();
+            --m_level;
+        }
+    }
+
+    void readKey(std::string_view key)
+    {
+        switch (m_level) {
+        case InListing:
+            m_readsDevices = key == "devices";
+            break;
+        case InDevices:
+            m_runtimeKey.assign(key);
+            break;
+        case InDevice:
+            m_field = Field::Other;
+            for (std::size_t i = 0; i < fieldNames.size(); ++i) {
+                if (key == fieldNames[i])
+                    m_field = static_cast<Field>(i);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Takes a value that sits directly in the innermost container of interest; true when the value
+    // is itself a container to read.
+    bool readValue(JsonType type)
+    {
+        switch (m_level) {
+        case AtTop:
+            if (type == JsonType::Object)
+                return true;
+            m_listingFailure = QStringLiteral("the listing must be a JSON object, found ") + describe(type);
+            return false;
+        case InListing:
+            if (!m_readsDevices)
+                return false;
+            startDevices();
+            if (type == JsonType::Object)
+                return true;
+            m_devicesFailure = QStringLiteral("\"devices\" must be an object, found ") + describe(type);
+            return false;
+        case InDevices:
+            startRuntime();
+            return type == JsonType::Array;
+        case InRuntime:
+            ++m_element;
+            if (type != JsonType::Object)
+                return false;
+            for (FieldValue& field : m_fields)
+                field.status = FieldValue::Status::Absent;
+            return true;
+        case InDevice:
+            if (m_field != Field::Other) {
+                FieldValue& field = m_fields[static_cast<std::size_t>(m_field)];
+                field.status = type == JsonType::Null ? FieldValue::Status::Absent : FieldValue::Status::WrongType;
+                field.found = type;
+            }
+            return false;
+        }
+        return false;
+    }
+
+    // A repeated "devices" member replaces everything read from the earlier one.
+    void startDevices()
+    {
+        m_devicesFailure.reset();
+        m_devices.clear();
+        m_runs.clear();
+        m_runtimes.clear();
+        m_runtimeIndex.clear();
+        m_repeatedRuntime = false;
+    }
+
+    void startRuntime()
+    {
+        const auto [entry, isNew] = m_runtimeIndex.try_emplace(m_runtimeKey, m_runtimes.size());
+        if (isNew) {
+            QString identifier = QString::fromUtf8(m_runtimeKey.data(), static_cast<qsizetype>(m_runtimeKey.size()));
+            QString version = runtimeVersion(identifier);
+            m_runtimes.push_back({std::move(identifier), std::move(version), 0});
+        } else {
+            m_repeatedRuntime = true;
+        }
+        m_runtimes[entry->second].lastRun = m_runs.size();
+        m_runs.push_back({entry->second, m_devices.size(), m_devices.size(), std::nullopt});
+        m_element = 0;
+    }
+
+    void finishDevice()
+    {
+        RuntimeRun& run = m_runs.back();
+        if (run.typeFailure)
+            return; // the listing fails anyway; only validity of the rest still counts
+        for (std::size_t i = 0; i < m_fields.size(); ++i) {
+            if (m_fields[i].status == FieldValue::Status::WrongType) {
+                run.typeFailure = QStringLiteral("\"%1\" of a device must be a text, found %2 (element %3 of \"%4\")")
+                                      .arg(QLatin1StringView(fieldNames[i]), describe(m_fields[i].found))
+                                      .arg(m_element)
+                                      .arg(m_runtimes[run.runtime].identifier);
+                return;
+            }
+        }
+        QString udid = text(Field::Udid);
+        const bool isFavorite = m_favorites.contains(udid);
+        m_devices.push_back({std::move(udid), deviceName(m_runtimes[run.runtime].version), text(Field::State),
+                             isFavorite});
+        run.end = m_devices.size();
+    }
+
+    [[nodiscard]] QString text(Field which) const
+    {
+        const FieldValue& field = m_fields[static_cast<std::size_t>(which)];
+        if (field.status != FieldValue::Status::Text)
+            return {};
+        return QString::fromUtf8(field.text.data(), static_cast<qsizetype>(field.text.size()));
+    }
+
+    // The name and its " (version)" decoded straight into one string: UTF-16 never needs more
+    // units than UTF-8 has bytes, so a single allocation holds both.
+    [[nodiscard]] QString deviceName(const QString& version)
+    {
+        const FieldValue& field = m_fields[static_cast<std::size_t>(Field::Name)];
+        const std::string_view name = field.status == FieldValue::Status::Text ? field.text : std::string_view();
+        QString result(static_cast<qsizetype>(name.size()) + version.size() + 3, Qt::Uninitialized);
+        QChar* out = m_decoder.appendToBuffer(result.data(), QByteArrayView(name.data(), qsizetype(name.size())));
+        *out++ = u' ';
+        *out++ = u'(';
+        out = std::copy(version.cbegin(), version.cend(), out);
+        *out++ = u')';
+        result.truncate(out - result.constData());
+        return result;
+    }
+
+    const QSet<QString>& m_favorites;
+    std::size_t m_depth = 0;
+    std::size_t m_level = AtTop;
+
+    bool m_readsDevices = false;
+    std::string m_runtimeKey;
+    std::size_t m_element = 0;
+    Field m_field = Field::Other;
+    std::array<FieldValue, 3> m_fields;
+    std::string m_keyParts;
+    std::string m_textParts;
+    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
+                                                       | QStringDecoder::Flag::ConvertInitialBom};
+
+    std::optional<QString> m_listingFailure;
+    std::optional<QString> m_devicesFailure;
+    std::vector<SimulatorDevice> m_devices;
+    std::vector<RuntimeRun> m_runs;
+    std::vector<Runtime> m_runtimes;
+    std::unordered_map<std::string, std::size_t> m_runtimeIndex;
+    bool m_repeatedRuntime = false;
+};
+
+Reading read(std::string_view text, const QSet<QString>& favorites, std::size_t depthLimit)
+{
+    boost::json::parse_options options;
+    options.max_depth = depthLimit;
+    boost::json::basic_parser<ListingHandler> parser(options, favorites);
+    Reading reading;
+    reading.consumed = parser.write_some(false, text.data(), text.size(), reading.error);
+    if (!reading.error && reading.consumed == text.size()) {
+        reading.typeFailure = parser.handler().typeFailure();
+        if (!reading.typeFailure)
+            reading.devices = parser.handler().takeDevices();
+    }
+    return reading;
+}
+
+// At least as deep as the parser can get before it stops: brackets outside texts, counted up to
+// the end whether or not the text is valid.
+std::size_t nestingBound(std::string_view text)
+{
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    bool inText = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inText) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inText = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inText = true;
+            break;
+        case '[':
+        case '{':
+            deepest = std::max(deepest, ++depth);
+            break;
+        case ']':
+        case '}':
+            depth -= depth > 0 ? 1 : 0;
+            break;
+        default:
+            break;
+        }
+    }
+    return deepest;
+}
+
+Reading readDeeplyNested(std::string_view text, const QSet<QString>& favorites)
+{
+    const std::size_t depthLimit = std::min(nestingBound(text) + 1, deepestNesting);
+    Reading reading;
+    std::exception_ptr exception;
+    bool ran = false;
+    const std::unique_ptr<QThread> thread(QThread::create([&] {
+        ran = true;
+        try {
+            reading = read(text, favorites, depthLimit);
+        } catch (...) {
+            exception = std::current_exception();
+        }
+    }));
+    thread->setStackSize(static_cast<uint>(stackBytesBase + depthLimit * stackBytesPerLevel));
+    thread->start();
+    thread->wait();
+    if (exception)
+        std::rethrow_exception(exception);
+    if (!ran)
+        throw Failure(QStringLiteral("could not start a thread to read a listing nested %1 levels deep")
+                          .arg(depthLimit));
+    return reading;
+}
+
+QString where(std::string_view text, std::size_t offset)
+{
+    const std::string_view before = text.substr(0, offset);
+    const std::size_t lineStart = before.rfind('\n') + 1; // npos + 1 is 0
+    const auto line = std::count(before.begin(), before.end(), '\n') + 1;
+    // Columns count characters, not bytes: UTF-8 continuation bytes do not start one.
+    const auto column = std::count_if(before.begin() + static_cast<std::ptrdiff_t>(lineStart), before.end(),
+                                      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; })
+                        + 1;
+    return QStringLiteral("line %1, column %2 (offset %3)").arg(line).arg(column).arg(offset);
+}
+
+} // namespace
+
+std::vector<SimulatorDevice> readSimulatorListing(std::string_view utf8Json, const QStringList& favoriteSimulators)
+{
+    const QSet<QString> favorites(favoriteSimulators.cbegin(), favoriteSimulators.cend());
+    Reading reading = read(utf8Json, favorites, inlineDepthLimit);
+    if (reading.error == boost::json::error::too_deep)
+        reading = readDeeplyNested(utf8Json, favorites);
+
+    if (reading.error == boost::json::error::too_deep) {
+        throw FormatFailure(QStringLiteral("nested deeper than %1 levels at %2")
+                                .arg(deepestNesting)
+                                .arg(where(utf8Json, reading.consumed)));
+    }
+    if (reading.error) {
+        const bool blank = utf8Json.find_first_not_of(" \t\r\n") == std::string_view::npos;
+        const QString problem = blank ? QStringLiteral("expected a JSON value, found none")
+                                      : QString::fromStdString(reading.error.message());
+        throw FormatFailure(problem + QStringLiteral(" at ") + where(utf8Json, reading.consumed));
+    }
+    if (reading.consumed != utf8Json.size()) {
+        throw FormatFailure(QStringLiteral("extra data after the JSON value at ")
+                            + where(utf8Json, reading.consumed));
+    }
+    if (reading.typeFailure)
+        throw TypeFailure(*reading.typeFailure);
+
+    std::stable_partition(reading.devices.begin(), reading.devices.end(),
+                          [](const SimulatorDevice& device) { return device.isFavorite; });
+    return std::move(reading.devices);
+}
