@@ -1,0 +1,379 @@
+#include "platform/preference-store.h"
+
+#include "platform/failure.h"
+#include "platform/json-settings-format.h"
+
+#include <QCoreApplication>
+#include <QCoroFuture>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcPreferences, "velkaro.preferences")
+
+// Keeps our keys apart from whatever else shares the platform store (on macOS the defaults domain
+// also holds the toolkit's own keys).
+const QString namespacePrefix = QStringLiteral("velkaro.");
+
+// QSettings on macOS spells the defaults database's '.' as '/', its '/' as a middle dot and its
+// middle dot as '.'; rotating by one step goes from the Qt spelling to the stored one, by two back.
+QString rotateSeparators(QString key, int steps)
+{
+    static constexpr char16_t separators[] = {u'/', u'.', u'\u00b7'};
+    for (QChar& character : key) {
+        for (int i = 0; i < 3; ++i) {
+            if (character == QChar(separators[i])) {
+                character = QChar(separators[(i + steps) % 3]);
+                break;
+            }
+        }
+    }
+    return key;
+}
+
+} // namespace
+
+struct PreferenceStore::Location {
+    bool native = false; // the macOS defaults database rather than a JSON file
+    QString filePath;
+    QString organization;
+    QString application;
+
+    static Location current();
+
+    [[nodiscard]] std::unique_ptr<QSettings> settings() const
+    {
+        if (native) {
+            auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                        organization, application);
+            // Without this, reads would also see the organization's and the global domain's keys.
+            settings->setFallbacksEnabled(false);
+            return settings;
+        }
+        if (JsonSettingsFormat::format() == QSettings::InvalidFormat)
+            throw Failure(QStringLiteral("the preference file format is not registered with QSettings"));
+        return std::make_unique<QSettings>(filePath, JsonSettingsFormat::format());
+    }
+
+    [[nodiscard]] QString describe() const
+    {
+        return native ? QSettings(QSettings::NativeFormat, QSettings::UserScope, organization, application).fileName()
+                      : filePath;
+    }
+
+    [[nodiscard]] QString settingsKey(const QString& storedKey) const
+    {
+        return native ? rotateSeparators(storedKey, 2) : storedKey;
+    }
+
+    [[nodiscard]] QString storedKey(const QString& settingsKey) const
+    {
+        return native ? rotateSeparators(settingsKey, 1) : settingsKey;
+    }
+};
+
+namespace {
+
+struct ReadOutcome {
+    QVariantHash entries;
+    std::exception_ptr failure;
+};
+
+struct PendingRead {
+    QFuture<ReadOutcome> future;
+    std::shared_ptr<const PreferenceStore::Location> location;
+};
+
+struct RunState {
+    std::unique_ptr<PreferenceStore> store;
+    std::shared_ptr<PendingRead> pendingRead;
+    std::function<void()> readHook;
+    QString filePath;
+    bool endOfRunRegistered = false;
+};
+
+RunState& runState()
+{
+    static RunState state;
+    return state;
+}
+
+// Before the application object goes, so that queued writes still find QSettings working.
+void endOfRun()
+{
+    RunState& state = runState();
+    if (state.pendingRead)
+        state.pendingRead->future.waitForFinished();
+    state.pendingRead.reset();
+    state.store.reset();
+}
+
+// A file that the format cannot read would be replaced by QSettings with only the keys written
+// now; moving it aside first keeps whatever the user had in it. Throws when the file cannot be
+// read at all, since then nobody knows what it holds, or when it cannot be moved.
+void setAsideIfUnreadable(const QString& path)
+{
+    const QFileInfo info(path);
+    QString problem;
+    if (info.isDir()) {
+        problem = QStringLiteral("a folder is in its place");
+    } else if (!info.exists()) {
+        return;
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Failure(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        const QByteArray content = file.readAll();
+        // QSettings treats an empty file as one without entries.
+        if (content.isEmpty())
+            return;
+        const std::optional<QString> found = JsonSettingsFormat::problemWith(content);
+        if (!found)
+            return;
+        problem = *found;
+    }
+
+    const QString stem = path + QStringLiteral(".unreadable-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = stem;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = stem + QLatin1Char('-') + QString::number(n);
+    if (!QDir().rename(path, aside))
+        throw Failure(QStringLiteral("%1 cannot be read (%2) and could not be moved aside to %3")
+                          .arg(path, problem, aside));
+    qCWarning(lcPreferences).noquote()
+        << QStringLiteral("%1 could not be read (%2); moved aside to %3").arg(path, problem, aside);
+}
+
+QVariantHash readEntries(const PreferenceStore::Location& location)
+{
+    if (!location.native)
+        setAsideIfUnreadable(location.filePath);
+    const std::unique_ptr<QSettings> settings = location.settings();
+    QVariantHash entries;
+    const QStringList keys = settings->allKeys();
+    for (const QString& key : keys) {
+        const QString stored = location.storedKey(key);
+        if (stored.startsWith(namespacePrefix))
+            entries.insert(stored.mid(namespacePrefix.size()), settings->value(key));
+    }
+    // Only a file replaced between the check above and this read gets here with an error.
+    if (settings->status() != QSettings::NoError)
+        throw Failure(QStringLiteral("cannot read the preferences in %1").arg(location.describe()));
+    return entries;
+}
+
+ReadOutcome readPlatformStore(const PreferenceStore::Location& location, const std::function<void()>& hook)
+{
+    try {
+        if (hook)
+            hook();
+        return {readEntries(location), {}};
+    } catch (...) {
+        return {{}, std::current_exception()};
+    }
+}
+
+QString describeType(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return QStringLiteral("a text");
+    case QMetaType::Bool:
+        return QStringLiteral("a flag");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return QStringLiteral("a number");
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash:
+        return QStringLiteral("an object");
+    case QMetaType::Nullptr:
+    case QMetaType::UnknownType:
+        return QStringLiteral("null");
+    default:
+        return QString::fromLatin1(value.typeName());
+    }
+}
+
+QString whyNotWritable(const QString& path)
+{
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("cannot create the folder %1").arg(folder);
+    QTemporaryFile probe(folder + QStringLiteral("/.velkaro-probe-XXXXXX"));
+    if (!probe.open())
+        return QStringLiteral("cannot create files in %1: %2").arg(folder, probe.errorString());
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("the file is read-only");
+    return QStringLiteral("QSettings could not replace the file");
+}
+
+void writeEntry(const PreferenceStore::Location& location, const QString& key, const QStringList& list)
+{
+    const QString storedKey = namespacePrefix + key;
+    QString reason;
+    try {
+        if (!location.native)
+            setAsideIfUnreadable(location.filePath);
+        const std::unique_ptr<QSettings> settings = location.settings();
+        settings->setValue(location.settingsKey(storedKey), list);
+        settings->sync();
+        if (settings->status() == QSettings::NoError)
+            return;
+        reason = location.native ? QStringLiteral("the defaults database refused the write")
+                                 : whyNotWritable(location.filePath);
+    } catch (const Failure& failure) {
+        reason = failure.message();
+    }
+    qCWarning(lcPreferences).noquote()
+        << QStringLiteral("%1 was not saved to %2: %3").arg(storedKey, location.describe(), reason);
+}
+
+} // namespace
+
+PreferenceStore::Location PreferenceStore::Location::current()
+{
+    Location location;
+    location.application = QCoreApplication::applicationName();
+    const QString& filePath = runState().filePath;
+    if (!filePath.isEmpty()) {
+        location.filePath = filePath;
+        return location;
+    }
+#ifdef Q_OS_MACOS
+    // QSettings makes the domain "com.example.Velkaro" of the organization domain "example.com"
+    // and the application name "Velkaro": the bundle identifier that packaging gives the app.
+    location.native = true;
+    location.organization = QCoreApplication::organizationDomain().isEmpty()
+        ? QCoreApplication::organizationName()
+        : QCoreApplication::organizationDomain();
+#else
+    const QString folder = QCoreApplication::organizationName().isEmpty() ? location.application
+                                                                          : QCoreApplication::organizationName();
+    location.filePath = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
+        + folder + QLatin1Char('/') + location.application + QStringLiteral(".json");
+#endif
+    return location;
+}
+
+PreferenceStore::PreferenceStore(QVariantHash entries, std::shared_ptr<const Location> location)
+    : m_entries(std::move(entries))
+    , m_location(std::move(location))
+{
+    // One thread, first in first out: the platform store sees the writes in the order sent.
+    m_writer.setMaxThreadCount(1);
+}
+
+PreferenceStore::~PreferenceStore()
+{
+    m_writer.waitForDone();
+}
+
+QCoro::Task<PreferenceStore*> PreferenceStore::open()
+{
+    RunState& state = runState();
+    if (state.store)
+        co_return state.store.get();
+
+    if (!state.endOfRunRegistered && QCoreApplication::instance()) {
+        qAddPostRoutine(&endOfRun);
+        state.endOfRunRegistered = true;
+    }
+    if (!state.pendingRead) {
+        auto read = std::make_shared<PendingRead>();
+        read->location = std::make_shared<const Location>(Location::current());
+        read->future = QtConcurrent::run(
+            [location = read->location, hook = state.readHook] { return readPlatformStore(*location, hook); });
+        state.pendingRead = read;
+    }
+    const std::shared_ptr<PendingRead> read = state.pendingRead;
+    const ReadOutcome outcome = co_await read->future;
+
+    // The first of the waiting opens to resume settles the read for all of them.
+    if (state.pendingRead == read)
+        state.pendingRead.reset();
+    if (outcome.failure)
+        std::rethrow_exception(outcome.failure);
+    if (!state.store)
+        state.store.reset(new PreferenceStore(outcome.entries, read->location));
+    co_return state.store.get();
+}
+
+std::optional<QStringList> PreferenceStore::readTextList(const QString& key) const
+{
+    const auto entry = m_entries.constFind(key);
+    if (entry == m_entries.constEnd())
+        return std::nullopt;
+    const QVariant& value = *entry;
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList();
+    if (value.typeId() != QMetaType::QVariantList)
+        throw TypeFailure(QStringLiteral("\"%1\" holds %2, not a list of texts").arg(key, describeType(value)));
+
+    const QVariantList elements = value.toList();
+    QStringList list;
+    list.reserve(elements.size());
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        // Strictly texts: QVariant would happily turn a number or a flag into one.
+        if (elements[i].typeId() != QMetaType::QString)
+            throw TypeFailure(QStringLiteral("element %1 of \"%2\" is %3, not a text")
+                                  .arg(QString::number(i), key, describeType(elements[i])));
+        list.append(elements[i].toString());
+    }
+    return list;
+}
+
+void PreferenceStore::writeTextList(const QString& key, const QStringList& list)
+{
+    m_entries.insert(key, QVariant(list));
+    m_writer.start([location = m_location, key, list] { writeEntry(*location, key, list); });
+}
+
+void PreferenceStore::waitForWrites()
+{
+    m_writer.waitForDone();
+}
+
+void PreferenceStore::registerPlatformFormat()
+{
+    const bool registered = JsonSettingsFormat::format() != QSettings::InvalidFormat;
+    if (!registered && !Location::current().native)
+        throw Failure(QStringLiteral("QSettings refused the preference file format; favourites will not be "
+                                     "read or saved"));
+}
+
+void PreferenceStore::setFilePath(const QString& path)
+{
+    runState().filePath = path;
+}
+
+QString PreferenceStore::platformLocation()
+{
+    return Location::current().describe();
+}
+
+void PreferenceStore::resetForTests()
+{
+    endOfRun();
+}
+
+void PreferenceStore::setReadHookForTests(std::function<void()> hook)
+{
+    runState().readHook = std::move(hook);
+}
