@@ -1,0 +1,405 @@
+"""The simulated xcrun and open, run as child processes the way the app and its tests run them."""
+
+import json
+import os
+import re
+import subprocess
+import tempfile
+import unittest
+import urllib.parse
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOOLS = os.environ.get("VELKARO_SIMULATED_TOOLS") or os.path.join(HERE, "..", "..", "tools", "simulated")
+CORPUS = os.environ.get("VELKARO_CORPUS") or os.path.join(HERE, "..", "..", "..", "shared", "corpus", "simctl")
+FIXTURE = os.path.join(HERE, "listing-two-runtimes.json")
+FIXTURE_BOOTED = "5C0D3E61-2B8A-4F47-9E0C-7A1D94B2E6F3"
+FIXTURE_SHUTDOWN = "9A4F0B27-C6D1-4E83-B5A2-1F8E7C3D6B90"
+
+LIST = ["simctl", "list", "devices", "available", "-j"]
+ALREADY_BOOTED = (
+    b"An error was encountered processing the command (domain=com.apple.CoreSimulator.SimError, code=405):\n"
+    b"Unable to boot device in current state: Booted\n"
+)
+UNABLE_TO_FIND_SIMULATOR = b"Unable to find application named 'Simulator'\n"
+# Identifiers that a careless tool would split, expand or take for an option.
+AWKWARD_IDENTIFIERS = ["A B", "it's \"quoted\"", "$(touch pwned)", "x; rm -rf y", "-h", "iPhone Xʀ", ""]
+# Device members in the order real listings give them; the optional ones appear once a device
+# has run (Xcode 14 and later captures).
+MEMBER_ORDER = ["lastBootedAt", "dataPath", "dataPathSize", "logPath", "udid", "isAvailable", "logPathSize",
+                "deviceTypeIdentifier", "state", "name"]
+OPTIONAL_MEMBERS = {"lastBootedAt", "logPathSize"}
+
+
+def simctl_json(value) -> bytes:
+    """How simctl prints JSON, as far as Python's own encoder can say it (non-empty containers)."""
+    text = json.dumps(value, indent=2, separators=(",", " : "), ensure_ascii=False)
+    return (text.replace("/", "\\/") + "\n").encode()
+
+
+def boot(udid: str) -> list[str]:
+    return ["simctl", "boot", udid, "--arch=x86_64"]
+
+
+def devices_url(udid: str) -> str:
+    return "devices://device/open?id=" + urllib.parse.quote(udid, safe="")
+
+
+class SimulatedToolsTestCase(unittest.TestCase):
+    """Each test gets its own state folder and an environment free of the caller's scripting."""
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.folder = folder.name
+        self.state = os.path.join(self.folder, "state")
+        self.env = {key: value for key, value in os.environ.items() if not key.startswith("VELKARO_SIMULATED_")}
+        self.env |= {"VELKARO_SIMULATED_STATE_DIR": self.state, "PYTHONDONTWRITEBYTECODE": "1"}
+
+    def start(self, tool: str, arguments: list[str], **variables: str) -> subprocess.Popen:
+        return subprocess.Popen([os.path.join(TOOLS, tool), *arguments], env=self.env | variables,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+    def run_tool(self, tool: str, arguments: list[str], **variables: str) -> subprocess.CompletedProcess:
+        return subprocess.run([os.path.join(TOOLS, tool), *arguments], env=self.env | variables,
+                              capture_output=True, timeout=60)
+
+    def xcrun(self, arguments: list[str], **variables: str) -> subprocess.CompletedProcess:
+        return self.run_tool("xcrun", arguments, **variables)
+
+    def open(self, arguments: list[str], **variables: str) -> subprocess.CompletedProcess:
+        return self.run_tool("open", arguments, **variables)
+
+    def assertAnswer(self, result, exit_code: int, stdout: bytes = b"", stderr: bytes = b""):
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (exit_code, stdout, stderr))
+
+    def devices(self) -> dict[str, dict]:
+        result = self.xcrun(LIST)
+        self.assertAnswer(result, 0, result.stdout)
+        listing = json.loads(result.stdout)
+        return {device["udid"]: device for runtime in listing["devices"].values() for device in runtime}
+
+    def states(self) -> dict[str, str]:
+        return {udid: device["state"] for udid, device in self.devices().items()}
+
+    def write(self, name: str, data: bytes) -> str:
+        path = os.path.join(self.folder, name)
+        with open(path, "wb") as file:
+            file.write(data)
+        return path
+
+
+class DefaultListingTest(SimulatedToolsTestCase):
+
+    def test_listing_has_the_shape_of_a_modern_simctl_listing(self):
+        listing = json.loads(self.xcrun(LIST).stdout)
+        self.assertEqual(list(listing), ["devices"])
+        families = set()
+        for runtime, devices in listing["devices"].items():
+            match = re.fullmatch(r"com\.apple\.CoreSimulator\.SimRuntime\.(iOS|watchOS|tvOS|xrOS)-\d+-\d+", runtime)
+            self.assertTrue(match, runtime)
+            families.add(match.group(1))
+            self.assertTrue(devices, runtime)
+            for device in devices:
+                with self.subTest(device=device.get("name")):
+                    present = [member for member in MEMBER_ORDER if member in device]
+                    self.assertEqual(list(device), present, "members out of the real order")
+                    self.assertEqual(set(MEMBER_ORDER) - set(device) - OPTIONAL_MEMBERS, set())
+                    self.assertRegex(device["udid"], r"^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")
+                    self.assertEqual(device["dataPath"].split("/")[-2:], [device["udid"], "data"])
+                    self.assertTrue(device["logPath"].endswith("/" + device["udid"]))
+                    self.assertIs(device["isAvailable"], True)
+                    self.assertIn(device["state"], {"Booted", "Shutdown"})
+                    self.assertTrue(device["deviceTypeIdentifier"].startswith("com.apple.CoreSimulator.SimDeviceType."))
+        self.assertEqual(families, {"iOS", "watchOS", "tvOS", "xrOS"})
+        states = list(self.states().values())
+        self.assertTrue(10 <= len(states) <= 14, len(states))
+        self.assertIn(states.count("Booted"), (1, 2))
+
+    def test_listing_is_printed_byte_for_byte_as_simctl_prints_json(self):
+        result = self.xcrun(LIST)
+        self.assertAnswer(result, 0, result.stdout)
+        # Re-printing what was parsed gives the same bytes only if member order survived too.
+        self.assertEqual(result.stdout, simctl_json(json.loads(result.stdout)))
+        self.assertTrue(result.stdout.startswith(b'{\n  "devices" : {\n    "com.apple.CoreSimulator.SimRuntime.'))
+        self.assertNotRegex(result.stdout, rb"[^\\]/")
+
+    def test_the_reference_printing_reproduces_a_real_capture(self):
+        path = os.path.join(CORPUS, "openbakery-xcode16rc-list.json")
+        if not os.path.exists(path):
+            self.skipTest("no corpus of real listings next to this checkout")
+        with open(path, "rb") as file:
+            capture = file.read()
+        # The one empty container of that capture is printed with a blank line inside.
+        expected = simctl_json(json.loads(capture)).replace(b'"pairs" : {}', b'"pairs" : {\n\n  }')
+        self.assertEqual(capture, expected)
+
+    def test_every_spelling_of_the_device_listing_gives_the_same_bytes(self):
+        expected = self.xcrun(LIST).stdout
+        for arguments in (["simctl", "list", "devices", "-j"], ["simctl", "list", "-j", "devices", "available"],
+                          ["simctl", "list", "devices", "available", "--json"]):
+            with self.subTest(arguments=arguments):
+                self.assertAnswer(self.xcrun(arguments), 0, expected)
+
+
+class BootTest(SimulatedToolsTestCase):
+
+    def shutdown_devices(self) -> list[str]:
+        return [udid for udid, state in self.states().items() if state == "Shutdown"]
+
+    def test_a_booted_device_is_listed_as_booted_from_then_on(self):
+        before = self.states()
+        udid = self.shutdown_devices()[0]
+        self.assertAnswer(self.xcrun(boot(udid)), 0)
+        after = self.devices()
+        self.assertEqual({key: device["state"] for key, device in after.items()}, before | {udid: "Booted"})
+        self.assertRegex(after[udid]["lastBootedAt"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$")
+        self.assertEqual(list(after[udid])[0], "lastBootedAt")
+
+    def test_booting_a_booted_device_fails_as_simctl_does(self):
+        booted_from_the_start = next(udid for udid, state in self.states().items() if state == "Booted")
+        booted_here = self.shutdown_devices()[0]
+        self.assertAnswer(self.xcrun(boot(booted_here)), 0)
+        for udid in (booted_from_the_start, booted_here):
+            with self.subTest(udid=udid):
+                self.assertAnswer(self.xcrun(boot(udid)), 149, stderr=ALREADY_BOOTED)
+
+    def test_an_unknown_device_is_invalid_and_changes_nothing(self):
+        before = self.states()
+        known = self.shutdown_devices()[0]
+        for udid in ["00000000-0000-0000-0000-000000000000", known.lower(), known + " ", *AWKWARD_IDENTIFIERS]:
+            with self.subTest(udid=udid):
+                self.assertAnswer(self.xcrun(boot(udid)), 148, stderr=f"Invalid device: {udid}\n".encode())
+        self.assertEqual(self.states(), before)
+
+    def test_parallel_boots_of_different_devices_all_stick(self):
+        udids = self.shutdown_devices()
+        boots = [self.start("xcrun", boot(udid), VELKARO_SIMULATED_BOOT_DELAY="0-0.2") for udid in udids]
+        for process in boots:
+            self.assertEqual(process.communicate(timeout=60), (b"", b""))
+            self.assertEqual(process.returncode, 0)
+        self.assertEqual({udid: self.states()[udid] for udid in udids}, dict.fromkeys(udids, "Booted"))
+
+    def test_parallel_boots_of_one_device_let_exactly_one_win(self):
+        udid = self.shutdown_devices()[0]
+        boots = [self.start("xcrun", boot(udid)) for _ in range(8)]
+        answers = sorted((process.communicate(timeout=60)[1], process.wait()) for process in boots)
+        self.assertEqual(answers, [(b"", 0)] + [(ALREADY_BOOTED, 149)] * 7)
+
+    def test_without_a_state_folder_the_state_lives_per_user_in_the_runtime_folder(self):
+        del self.env["VELKARO_SIMULATED_STATE_DIR"]
+        self.env["XDG_RUNTIME_DIR"] = self.folder
+        udid = self.shutdown_devices()[0]
+        self.assertAnswer(self.xcrun(boot(udid)), 0)
+        self.assertTrue(os.listdir(os.path.join(self.folder, f"velkaro-simulated-{os.getuid()}")))
+        self.assertEqual(self.states()[udid], "Booted")
+
+    def test_commands_the_app_never_runs_are_refused(self):
+        usage = 64
+        cases = [
+            ([], usage),
+            (["simctl"], usage),
+            (["simctl", "list", "devices", "available"], usage),  # text listing, not JSON
+            (["simctl", "list", "runtimes", "-j"], usage),
+            (["simctl", "boot"], usage),
+            (["simctl", "boot", FIXTURE_SHUTDOWN, "extra"], usage),
+            (["simctl", "shutdown", FIXTURE_SHUTDOWN], usage),
+            (["xcodebuild", "-version"], 72),
+        ]
+        for arguments, exit_code in cases:
+            with self.subTest(arguments=arguments):
+                result = self.xcrun(arguments)
+                self.assertEqual((result.returncode, result.stdout), (exit_code, b""))
+                self.assertTrue(result.stderr)
+        self.assertEqual(self.xcrun(["xcodebuild"]).stderr,
+                         b'xcrun: error: unable to find utility "xcodebuild", not a developer tool or in PATH\n')
+        self.assertFalse(os.path.exists(self.state))
+
+
+class ListingFileTest(SimulatedToolsTestCase):
+
+    def test_the_listing_prints_the_file_exactly(self):
+        with open(FIXTURE, "rb") as file:
+            fixture = file.read()
+        cases = {
+            "real shape": fixture,
+            "noise before the JSON": b"Install Started\n" + fixture,
+            "not UTF-8": b'{"devices" : {"\xff" : [\n\n    ]}}',
+            "empty": b"",
+        }
+        for case, data in cases.items():
+            with self.subTest(case):
+                path = self.write("listing.json", data)
+                self.assertAnswer(self.xcrun(LIST, VELKARO_SIMULATED_LISTING=path), 0, data)
+
+    def test_boot_knows_the_devices_of_the_file_and_only_those(self):
+        default_device = next(iter(self.states()))
+        self.env["VELKARO_SIMULATED_LISTING"] = FIXTURE
+        self.assertAnswer(self.xcrun(boot(FIXTURE_SHUTDOWN)), 0)
+        self.assertAnswer(self.xcrun(boot(FIXTURE_SHUTDOWN)), 149, stderr=ALREADY_BOOTED)
+        self.assertAnswer(self.xcrun(boot(FIXTURE_BOOTED)), 149, stderr=ALREADY_BOOTED)
+        self.assertAnswer(self.xcrun(boot(default_device)), 148, stderr=f"Invalid device: {default_device}\n".encode())
+
+    def test_boot_accepts_any_identifier_when_the_file_is_not_json(self):
+        self.env["VELKARO_SIMULATED_LISTING"] = self.write("listing.json", b'{"devices" : {')
+        for udid in AWKWARD_IDENTIFIERS:
+            with self.subTest(udid=udid):
+                self.assertAnswer(self.xcrun(boot(udid)), 0)
+                self.assertAnswer(self.xcrun(boot(udid)), 149, stderr=ALREADY_BOOTED)
+
+    def test_a_missing_file_is_a_setup_error(self):
+        result = self.xcrun(LIST, VELKARO_SIMULATED_LISTING=os.path.join(self.folder, "missing.json"))
+        self.assertEqual((result.returncode, result.stdout), (70, b""))
+        self.assertIn(b"VELKARO_SIMULATED_LISTING", result.stderr)
+
+
+class ScriptingTest(SimulatedToolsTestCase):
+
+    def commands(self) -> dict[str, tuple[str, list[str]]]:
+        shutdown = next(udid for udid, state in self.states().items() if state == "Shutdown")
+        return {"LIST": ("xcrun", LIST), "BOOT": ("xcrun", boot(shutdown)), "OPEN": ("open", ["-a", "Simulator"])}
+
+    def test_a_scripted_failure_answers_exactly_what_was_scripted_and_changes_nothing(self):
+        raw = self.write("stdout.bin", b"\x00\xff not even text\n")
+        before = self.states()
+        scripts = [
+            ({"EXIT_CODE": "3", "STDERR": "first line\nsecond line", "STDOUT_FILE": raw},
+             (3, b"\x00\xff not even text\n", b"first line\nsecond line")),
+            ({"EXIT_CODE": "1"}, (1, b"", b"")),
+            ({"EXIT_CODE": "255", "STDERR": "é"}, (255, b"", "é".encode())),
+        ]
+        for command, (tool, arguments) in self.commands().items():
+            for variables, expected in scripts:
+                with self.subTest(command=command, variables=variables):
+                    named = {f"VELKARO_SIMULATED_{command}_{key}": value for key, value in variables.items()}
+                    result = self.run_tool(tool, arguments, **named)
+                    self.assertEqual((result.returncode, result.stdout, result.stderr), expected)
+        self.assertEqual(self.states(), before)
+        self.assertFalse(os.path.exists(self.state))
+
+    def test_scripted_streams_replace_those_of_a_command_that_runs(self):
+        listing = self.xcrun(LIST).stdout
+        raw = self.write("stdout.bin", b"[]")
+        booted = next(udid for udid, state in self.states().items() if state == "Booted")
+        shutdown = next(udid for udid, state in self.states().items() if state == "Shutdown")
+        cases = [
+            ("warnings beside a listing", LIST, {"VELKARO_SIMULATED_LIST_STDERR": "warning: stale service\n"},
+             (0, listing, b"warning: stale service\n")),
+            ("other bytes for the listing", LIST, {"VELKARO_SIMULATED_LIST_STDOUT_FILE": raw}, (0, b"[]", b"")),
+            ("a real failure with other text", boot(booted), {"VELKARO_SIMULATED_BOOT_STDERR": "busy"},
+             (149, b"", b"busy")),
+            ("a real failure with no text", boot(booted), {"VELKARO_SIMULATED_BOOT_STDERR": ""}, (149, b"", b"")),
+            ("a real failure turned into success", boot(booted), {"VELKARO_SIMULATED_BOOT_EXIT_CODE": "0"},
+             (0, b"", ALREADY_BOOTED)),
+            ("a success that reports text", boot(shutdown), {"VELKARO_SIMULATED_BOOT_STDERR": "note\n"},
+             (0, b"", b"note\n")),
+        ]
+        for case, arguments, variables, expected in cases:
+            with self.subTest(case):
+                result = self.xcrun(arguments, **variables)
+                self.assertEqual((result.returncode, result.stdout, result.stderr), expected)
+        self.assertEqual(self.states()[shutdown], "Booted")
+
+    def test_variables_of_one_command_leave_the_others_alone(self):
+        variables = {"VELKARO_SIMULATED_BOOT_EXIT_CODE": "9", "VELKARO_SIMULATED_OPEN_STDERR": "x"}
+        listing = self.xcrun(LIST).stdout
+        self.assertAnswer(self.xcrun(LIST, **variables), 0, listing)
+
+    def test_delays_take_seconds_or_a_range_and_bad_values_are_setup_errors(self):
+        # A listing that is not JSON lets every boot below succeed, whatever came before it.
+        self.env["VELKARO_SIMULATED_LISTING"] = self.write("listing.json", b"not JSON")
+        commands = {"LIST": ("xcrun", LIST), "BOOT": ("xcrun", None), "OPEN": ("open", ["-a", "Simulator"])}
+        for number, (command, (tool, arguments)) in enumerate(commands.items()):
+            for delay in ("0", "0.01", ".02", "0.01-0.03", " 0.01 - 0.02 ", ""):
+                variable = f"VELKARO_SIMULATED_{command}_DELAY"
+                with self.subTest(variable=variable, delay=delay):
+                    words = arguments or boot(f"device {number} {delay}")
+                    self.assertEqual(self.run_tool(tool, words, **{variable: delay}).returncode, 0)
+            for bad in ({"DELAY": "soon"}, {"DELAY": "-1"}, {"DELAY": "0.3-0.1"}, {"DELAY": "1-2-3"},
+                        {"EXIT_CODE": "x"}, {"EXIT_CODE": "256"}, {"EXIT_CODE": "-1"}):
+                (suffix, value), = bad.items()
+                variable = f"VELKARO_SIMULATED_{command}_{suffix}"
+                with self.subTest(variable=variable, value=value):
+                    result = self.run_tool(tool, arguments or boot("never booted"), **{variable: value})
+                    self.assertEqual((result.returncode, result.stdout), (70, b""))
+                    self.assertIn(variable.encode(), result.stderr)
+        self.assertAnswer(self.xcrun(boot("never booted")), 0)
+
+
+class LogTest(SimulatedToolsTestCase):
+
+    def setUp(self):
+        super().setUp()
+        self.log = os.path.join(self.folder, "invocations.log")
+        self.env["VELKARO_SIMULATED_LOG"] = self.log
+
+    def lines(self) -> list[bytes]:
+        with open(self.log, "rb") as file:
+            return file.read().splitlines(keepends=True)
+
+    def test_every_invocation_appends_its_argument_vector(self):
+        udid = "it's $(x); -\"y\" Xʀ"
+        self.xcrun(LIST)
+        self.xcrun(boot(udid))
+        self.open(["-a", "Simulator"], VELKARO_SIMULATED_XCODE27="1")
+        self.open([devices_url(udid)])
+        self.xcrun(["simctl", "erase", "all"])
+        self.xcrun(boot(udid), VELKARO_SIMULATED_BOOT_EXIT_CODE="1")
+        self.open(["-a", "Simulator"], VELKARO_SIMULATED_OPEN_DELAY="nonsense")
+        lines = self.lines()
+        self.assertEqual(lines[0], b'["xcrun","simctl","list","devices","available","-j"]\n')
+        self.assertEqual([json.loads(line) for line in lines], [
+            ["xcrun", *LIST],
+            ["xcrun", *boot(udid)],
+            ["open", "-a", "Simulator"],
+            ["open", devices_url(udid)],
+            ["xcrun", "simctl", "erase", "all"],
+            ["xcrun", *boot(udid)],
+            ["open", "-a", "Simulator"],
+        ])
+        self.assertIn("Xʀ".encode(), lines[1])
+
+    def test_invocations_side_by_side_write_whole_lines(self):
+        # Long lines, so that one written in pieces would have room to be torn by its neighbours.
+        arguments = [["simctl", "boot", f"{number:02d}" + "x" * 3000, "--arch=x86_64"] for number in range(16)]
+        processes = [self.start("xcrun", words, VELKARO_SIMULATED_LISTING=self.write("garbage", b"!"))
+                     for words in arguments]
+        for process in processes:
+            process.communicate(timeout=60)
+        self.assertEqual(sorted(json.loads(line) for line in self.lines()),
+                         sorted(["xcrun", *words] for words in arguments))
+
+
+class OpenTest(SimulatedToolsTestCase):
+
+    def test_open_answers_like_the_mac_it_stands_for(self):
+        udid = "EAD2B985 $(x)"
+        no_handler = (f"No application knows how to open URL {devices_url(udid)} (Error Domain=NSOSStatusErrorDomain "
+                      'Code=-10814 "kLSApplicationNotFoundErr: E.g. non-existent application" '
+                      "UserInfo={_LSLine=1973, _LSFunction=runEvaluator}).\n").encode()
+        cases = [
+            # (VELKARO_SIMULATED_XCODE27, arguments, exit code, stderr)
+            (None, ["-a", "Simulator"], 0, b""),
+            ("0", ["-a", "Simulator"], 0, b""),
+            (None, [devices_url(udid)], 1, no_handler),
+            ("1", ["-a", "Simulator"], 1, UNABLE_TO_FIND_SIMULATOR),
+            ("1", [devices_url(udid)], 0, b""),
+            ("without-device-hub", ["-a", "Simulator"], 1, UNABLE_TO_FIND_SIMULATOR),
+            ("without-device-hub", [devices_url(udid)], 1, no_handler),
+            (None, ["-a", "Xcode"], 1, b"Unable to find application named 'Xcode'\n"),
+        ]
+        for switch, arguments, exit_code, stderr in cases:
+            with self.subTest(switch=switch, arguments=arguments):
+                variables = {} if switch is None else {"VELKARO_SIMULATED_XCODE27": switch}
+                self.assertAnswer(self.open(arguments, **variables), exit_code, stderr=stderr)
+        self.assertFalse(os.path.exists(self.state))
+
+    def test_usage_errors_fail_without_scripting(self):
+        for arguments in ([], ["-a"], ["-a", "Simulator", "--args", "-CurrentDeviceUDID", "X"], ["-W", "x"]):
+            with self.subTest(arguments=arguments):
+                result = self.open(arguments, VELKARO_SIMULATED_OPEN_EXIT_CODE="0")
+                self.assertEqual((result.returncode, result.stdout), (1, b""))
+                self.assertIn(b"Usage: open", result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
