@@ -1,5 +1,5 @@
 #include "material/material-theme.h"
 
-MaterialTheme::MaterialTheme(QObject *parent) : QObject(parent), m_scheme(tonalSpotLightScheme(seed))
-{
-}
+MaterialTheme::MaterialTheme(QObject* parent)
+    : QObject(parent)
+    , m_scheme(tonalSpotLightScheme(seed)) {}

@@ -13,11 +13,13 @@ class MaterialTheme : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 
-#define VELKARO_COLOR_ROLE_PROPERTY(role)                                                            \
-    Q_PROPERTY(QColor role READ role CONSTANT)                                                       \
-public:                                                                                              \
-    QColor role() const { return QColor::fromRgba(m_scheme.role); }                                 \
-                                                                                                     \
+#define VELKARO_COLOR_ROLE_PROPERTY(role)                                                                    \
+    Q_PROPERTY(QColor role READ role CONSTANT)                                                               \
+public:                                                                                                      \
+    QColor role() const {                                                                                    \
+        return QColor::fromRgba(m_scheme.role);                                                              \
+    }                                                                                                        \
+                                                                                                             \
 private:
     VELKARO_COLOR_ROLES(VELKARO_COLOR_ROLE_PROPERTY)
 #undef VELKARO_COLOR_ROLE_PROPERTY
@@ -25,7 +27,7 @@ private:
 public:
     static constexpr QRgb seed = 0xFF2196F3;
 
-    explicit MaterialTheme(QObject *parent = nullptr);
+    explicit MaterialTheme(QObject* parent = nullptr);
 
 private:
     ColorScheme m_scheme;
