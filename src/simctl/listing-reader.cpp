@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -110,8 +111,9 @@ public:
     static constexpr std::size_t max_key_size = std::numeric_limits<std::size_t>::max();
     static constexpr std::size_t max_string_size = std::numeric_limits<std::size_t>::max();
 
-    explicit ListingHandler(const QSet<QString>& favorites)
-        : m_favorites(favorites)
+    ListingHandler(std::string_view input, const QSet<QString>& favorites)
+        : m_input(input)
+        , m_favorites(favorites)
     {
     }
 
@@ -171,7 +173,7 @@ public:
         if (readsField()) {
             FieldValue& field = m_fields[static_cast<std::size_t>(m_field)];
             field.status = FieldValue::Status::Text;
-            if (m_textParts.empty()) {
+            if (m_textParts.empty() && isInInput(last)) {
                 field.text = toStd(last);
             } else {
                 m_textParts.append(last.data(), last.size());
@@ -222,6 +224,14 @@ public:
     }
 
 private:
+    // A text with escapes is handed over from the parser's scratch space, which the next such
+    // text overwrites; only texts that lie in the input may be kept as views.
+    [[nodiscard]] bool isInInput(boost::json::string_view text) const
+    {
+        return std::less_equal<>()(m_input.data(), text.data())
+               && std::less_equal<>()(text.data() + text.size(), m_input.data() + m_input.size());
+    }
+
     [[nodiscard]] bool readsField() const
     {
         return m_depth == m_level && m_level == InDevice && m_field != Field::Other;
@@ -382,6 +392,7 @@ private:
         return result;
     }
 
+    std::string_view m_input;
     const QSet<QString>& m_favorites;
     std::size_t m_depth = 0;
     std::size_t m_level = AtTop;
@@ -409,7 +420,7 @@ Reading read(std::string_view text, const QSet<QString>& favorites, std::size_t 
 {
     boost::json::parse_options options;
     options.max_depth = depthLimit;
-    boost::json::basic_parser<ListingHandler> parser(options, favorites);
+    boost::json::basic_parser<ListingHandler> parser(options, text, favorites);
     Reading reading;
     reading.consumed = parser.write_some(false, text.data(), text.size(), reading.error);
     if (!reading.error && reading.consumed == text.size()) {
