@@ -246,10 +246,20 @@ class ListingFileTest(SimulatedToolsTestCase):
                 self.assertAnswer(self.xcrun(boot(udid)), 0)
                 self.assertAnswer(self.xcrun(boot(udid)), 149, stderr=ALREADY_BOOTED)
 
-    def test_a_missing_file_is_a_setup_error(self):
-        result = self.xcrun(LIST, VELKARO_SIMULATED_LISTING=os.path.join(self.folder, "missing.json"))
-        self.assertEqual((result.returncode, result.stdout), (70, b""))
-        self.assertIn(b"VELKARO_SIMULATED_LISTING", result.stderr)
+    def test_a_missing_file_is_a_setup_error_that_changes_nothing(self):
+        missing = os.path.join(self.folder, "missing.json")
+        cases = [
+            (LIST, {"VELKARO_SIMULATED_LISTING": missing}, "VELKARO_SIMULATED_LISTING"),
+            (boot(FIXTURE_SHUTDOWN), {"VELKARO_SIMULATED_LISTING": missing}, "VELKARO_SIMULATED_LISTING"),
+            (boot(FIXTURE_SHUTDOWN), {"VELKARO_SIMULATED_LISTING": FIXTURE,
+                                      "VELKARO_SIMULATED_BOOT_STDOUT_FILE": missing}, "VELKARO_SIMULATED_BOOT_STDOUT_FILE"),
+        ]
+        for arguments, variables, named in cases:
+            with self.subTest(arguments=arguments, variables=variables):
+                result = self.xcrun(arguments, **variables)
+                self.assertEqual((result.returncode, result.stdout), (70, b""))
+                self.assertIn(named.encode(), result.stderr)
+        self.assertFalse(os.path.exists(self.state))
 
 
 class ScriptingTest(SimulatedToolsTestCase):
@@ -386,6 +396,8 @@ class OpenTest(SimulatedToolsTestCase):
             ("without-device-hub", ["-a", "Simulator"], 1, UNABLE_TO_FIND_SIMULATOR),
             ("without-device-hub", [devices_url(udid)], 1, no_handler),
             (None, ["-a", "Xcode"], 1, b"Unable to find application named 'Xcode'\n"),
+            (None, [FIXTURE], 0, b""),
+            (None, [self.state], 1, f"The file {self.state} does not exist.\n".encode()),
         ]
         for switch, arguments, exit_code, stderr in cases:
             with self.subTest(switch=switch, arguments=arguments):

@@ -78,9 +78,9 @@ class Script:
         if self.delay:
             time.sleep(random.uniform(*self.delay))
 
-    def stdout_bytes(self, normal: bytes) -> bytes:
+    def stdout_bytes(self) -> Optional[bytes]:
         if self.stdout_file is None:
-            return normal
+            return None
         try:
             with open(self.stdout_file, "rb") as file:
                 return file.read()
@@ -115,6 +115,8 @@ def answer(command: str, perform: Callable[[], Answer]) -> int:
     is asking for a tool that failed, not for one that did the work and then complained.
     """
     script = Script.from_environment(command)
+    # Read before the command runs, so that a missing file is a setup error with no state changed.
+    scripted_stdout = script.stdout_bytes()
     script.wait()
     if script.exit_code:
         result = Answer(exit_code=script.exit_code)
@@ -122,7 +124,7 @@ def answer(command: str, perform: Callable[[], Answer]) -> int:
         result = perform()
         if script.exit_code is not None:
             result.exit_code = script.exit_code
-    stdout = script.stdout_bytes(result.stdout)
+    stdout = result.stdout if scripted_stdout is None else scripted_stdout
     stderr = result.stderr if script.stderr is None else script.stderr
     _write(sys.stdout.buffer, stdout)
     _write(sys.stderr.buffer, stderr.encode("utf-8", "surrogateescape"))
