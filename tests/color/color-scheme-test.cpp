@@ -1,20 +1,33 @@
 #include "platform/color/color-scheme.h"
 #include "platform/color/hct.h"
+#include "platform/color/tonal-palette.h"
 
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QTest>
+#include <cmath>
 
 namespace {
 
-// What the reference file says about one seed: its HCT (3 decimals) and the tonal spot roles.
+// One tonal palette of a seed's tonal spot scheme: its chroma, key colour and tones 0..100.
+struct PaletteReference {
+    QString name;
+    double hue = 0; // as printed, 3 decimals
+    double chroma = 0;
+    QRgb keyColor = 0;
+    QList<QRgb> tones;
+};
+
+// What the reference file says about one seed: its HCT (3 decimals), the tonal spot roles and
+// palettes.
 struct SeedReference {
     QRgb seed = 0;
     double hue = 0;
     double chroma = 0;
     double tone = 0;
     QList<std::pair<QString, QRgb>> roles;
+    QList<PaletteReference> palettes;
 };
 
 QList<SeedReference> readReference() {
@@ -28,8 +41,14 @@ QList<SeedReference> readReference() {
     // The role table's first two columns: the role's name and its TonalSpot colour.
     static const QRegularExpression roleLine(QStringLiteral("^([a-zA-Z]+)\\s+0x([0-9A-F]{8})\\s"));
 
+    // The tonal spot palettes, in the column order of the tone table that follows them.
+    static const QRegularExpression paletteLine(QStringLiteral(
+        "^([a-zA-Z]+)\\s+hue=\\s*([0-9.]+)\\s+chroma=\\s*([0-9.]+)\\s+keyColor: 0x([0-9A-F]{8})\\s"));
+    static const QRegularExpression toneLine(QStringLiteral("^(\\d+)((?:\\s+0x[0-9A-F]{8})+)$"));
+
+    enum class Section { Other, Roles, Palettes, Tones };
     QList<SeedReference> seeds;
-    bool inRoles = false;
+    Section section = Section::Other;
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         if (const auto match = seedLine.match(line); match.hasMatch()) {
@@ -40,12 +59,29 @@ QList<SeedReference> readReference() {
             seeds.last().chroma = match.captured(2).toDouble();
             seeds.last().tone = match.captured(3).toDouble();
         } else if (line.startsWith(QStringLiteral("-- roles"))) {
-            inRoles = true;
-        } else if (line.isEmpty() || line.startsWith(QStringLiteral("--"))) {
-            inRoles = false;
-        } else if (const auto match = roleLine.match(line); inRoles && match.hasMatch()) {
+            section = Section::Roles;
+        } else if (line.startsWith(QStringLiteral("-- tonal palettes of SchemeTonalSpot"))) {
+            section = Section::Palettes;
+        } else if (line.startsWith(QStringLiteral("-- palette tones"))) {
+            section = Section::Tones;
+        } else if (line.isEmpty() || line.startsWith(QStringLiteral("--")) ||
+                   line.startsWith(QStringLiteral("keyColors as computed"))) {
+            // The older release's key colours follow the current ones; they are not ours.
+            section = Section::Other;
+        } else if (const auto match = roleLine.match(line); section == Section::Roles && match.hasMatch()) {
             seeds.last().roles.append(
                 std::pair(match.captured(1), QRgb(match.captured(2).toUInt(nullptr, 16))));
+        } else if (const auto match = paletteLine.match(line);
+                   section == Section::Palettes && match.hasMatch()) {
+            seeds.last().palettes.append({match.captured(1),
+                                          match.captured(2).toDouble(),
+                                          match.captured(3).toDouble(),
+                                          match.captured(4).toUInt(nullptr, 16),
+                                          {}});
+        } else if (const auto match = toneLine.match(line); section == Section::Tones && match.hasMatch()) {
+            const QStringList columns = match.captured(2).split(u' ', Qt::SkipEmptyParts);
+            for (qsizetype i = 0; i < seeds.last().palettes.size() && i < columns.size(); ++i)
+                seeds.last().palettes[i].tones.append(columns[i].toUInt(nullptr, 16));
         }
     }
     return seeds;
@@ -129,6 +165,41 @@ private slots:
         QVERIFY2(qAbs(hct.hue - hue) <= halfDigit, qPrintable(QString::number(hct.hue, 'f', 6)));
         QVERIFY2(qAbs(hct.chroma - chroma) <= halfDigit, qPrintable(QString::number(hct.chroma, 'f', 6)));
         QVERIFY2(qAbs(hct.tone - tone) <= halfDigit, qPrintable(QString::number(hct.tone, 'f', 6)));
+    }
+
+    void paletteMatchesReference_data() {
+        QTest::addColumn<double>("hue");
+        QTest::addColumn<double>("chroma");
+        QTest::addColumn<QRgb>("keyColor");
+        QTest::addColumn<QList<QRgb>>("tones");
+        for (const SeedReference& reference : readReference()) {
+            const double sourceHue = Hct::fromArgb(reference.seed).hue;
+            for (const PaletteReference& palette : reference.palettes) {
+                // The file prints the hue rounded; the palette is built on the seed's exact hue
+                // (turned by 60 degrees for tertiary), except the fixed red of error.
+                double hue = palette.name == u"tertiary" ? std::fmod(sourceHue + 60.0, 360.0)
+                             : palette.name == u"error"  ? 25.0
+                                                         : sourceHue;
+                QVERIFY2(qAbs(hue - palette.hue) <= 0.0005 + 1e-9, qPrintable(palette.name));
+                QTest::addRow("%s %s", qPrintable(hex(reference.seed)), qPrintable(palette.name))
+                    << hue << palette.chroma << palette.keyColor << palette.tones;
+            }
+        }
+    }
+    void paletteMatchesReference() {
+        QFETCH(double, hue);
+        QFETCH(double, chroma);
+        QFETCH(QRgb, keyColor);
+        QFETCH(QList<QRgb>, tones);
+        QCOMPARE(tones.size(), 101);
+        const TonalPalette palette(hue, chroma);
+        QCOMPARE(hex(palette.keyColor().argb), hex(keyColor));
+        for (int tone = 0; tone <= 100; ++tone) {
+            QVERIFY2(palette.tone(tone) == tones[tone],
+                     qPrintable(QStringLiteral("tone %1: %2, expected %3")
+                                    .arg(tone)
+                                    .arg(hex(palette.tone(tone)), hex(tones[tone]))));
+        }
     }
 
     void hctRoundTripGivesTheSameColor_data() {
