@@ -235,17 +235,26 @@ namespace roles {
 VELKARO_COLOR_ROLES(VELKARO_DECLARE_ROLE)
 #undef VELKARO_DECLARE_ROLE
 
+// Text and lines are checked against the darkest surface they may be drawn on.
 const DynamicColor& highestSurface = surfaceDim;
 
+constexpr ContrastCurve textCurve{4.5, 7.0, 11.0, 21.0};
 constexpr ContrastCurve onContainerCurve{3.0, 4.5, 7.0, 11.0};
 constexpr ContrastCurve accentCurve{3.0, 4.5, 7.0, 7.0};
 constexpr ContrastCurve containerCurve{1.0, 1.0, 3.0, 4.5};
-constexpr ContrastCurve textCurve{4.5, 7.0, 11.0, 21.0};
 
 template <const TonalPalette Scheme::*palette> double keyTone(const Scheme& scheme) {
     return (scheme.*palette).keyColor().tone;
 }
 
+// Surfaces darken a little as contrast rises, so that containers stay apart from each other.
+template <int low, int normal, int medium, int high> double byContrast(const Scheme& scheme) {
+    return ContrastCurve{low, normal, medium, high}.at(scheme.contrastLevel);
+}
+
+constexpr bool isBackground = true;
+
+// clang-format off
 const DynamicColor primaryPaletteKeyColor{&Scheme::primary, keyTone<&Scheme::primary>};
 const DynamicColor secondaryPaletteKeyColor{&Scheme::secondary, keyTone<&Scheme::secondary>};
 const DynamicColor tertiaryPaletteKeyColor{&Scheme::tertiary, keyTone<&Scheme::tertiary>};
@@ -253,94 +262,55 @@ const DynamicColor neutralPaletteKeyColor{&Scheme::neutral, keyTone<&Scheme::neu
 const DynamicColor neutralVariantPaletteKeyColor{&Scheme::neutralVariant, keyTone<&Scheme::neutralVariant>};
 const DynamicColor errorPaletteKeyColor{&Scheme::error, keyTone<&Scheme::error>};
 
-const DynamicColor background{&Scheme::neutral, fixed<98>, true};
-const DynamicColor onBackground{&Scheme::neutral, fixed<10>, false,
-                                &background,      nullptr,   ContrastCurve{3.0, 3.0, 4.5, 7.0}};
-const DynamicColor surface{&Scheme::neutral, fixed<98>, true};
-const DynamicColor surfaceDim{&Scheme::neutral,
-                              [](const Scheme& s) {
-                                  return ContrastCurve{87, 87, 80, 75}.at(s.contrastLevel);
-                              },
-                              true};
-const DynamicColor surfaceBright{&Scheme::neutral, fixed<98>, true};
-const DynamicColor surfaceContainerLowest{&Scheme::neutral, fixed<100>, true};
-const DynamicColor surfaceContainerLow{&Scheme::neutral,
-                                       [](const Scheme& s) {
-                                           return ContrastCurve{96, 96, 96, 95}.at(s.contrastLevel);
-                                       },
-                                       true};
-const DynamicColor surfaceContainer{&Scheme::neutral,
-                                    [](const Scheme& s) {
-                                        return ContrastCurve{94, 94, 92, 90}.at(s.contrastLevel);
-                                    },
-                                    true};
-const DynamicColor surfaceContainerHigh{&Scheme::neutral,
-                                        [](const Scheme& s) {
-                                            return ContrastCurve{92, 92, 88, 85}.at(s.contrastLevel);
-                                        },
-                                        true};
-const DynamicColor surfaceContainerHighest{&Scheme::neutral,
-                                           [](const Scheme& s) {
-                                               return ContrastCurve{90, 90, 84, 80}.at(s.contrastLevel);
-                                           },
-                                           true};
-const DynamicColor onSurface{&Scheme::neutral, fixed<10>, false,
-                             &highestSurface,  nullptr,   ContrastCurve{4.5, 7.0, 11.0, 21.0}};
-const DynamicColor surfaceVariant{&Scheme::neutralVariant, fixed<90>, true};
-const DynamicColor onSurfaceVariant{&Scheme::neutralVariant, fixed<30>, false,
-                                    &highestSurface,         nullptr,   ContrastCurve{3.0, 4.5, 7.0, 11.0}};
+const DynamicColor background{&Scheme::neutral, fixed<98>, isBackground};
+const DynamicColor onBackground{&Scheme::neutral, fixed<10>, false, &background, nullptr,
+                                ContrastCurve{3.0, 3.0, 4.5, 7.0}};
+const DynamicColor surface{&Scheme::neutral, fixed<98>, isBackground};
+const DynamicColor surfaceDim{&Scheme::neutral, byContrast<87, 87, 80, 75>, isBackground};
+const DynamicColor surfaceBright{&Scheme::neutral, fixed<98>, isBackground};
+const DynamicColor surfaceContainerLowest{&Scheme::neutral, fixed<100>, isBackground};
+const DynamicColor surfaceContainerLow{&Scheme::neutral, byContrast<96, 96, 96, 95>, isBackground};
+const DynamicColor surfaceContainer{&Scheme::neutral, byContrast<94, 94, 92, 90>, isBackground};
+const DynamicColor surfaceContainerHigh{&Scheme::neutral, byContrast<92, 92, 88, 85>, isBackground};
+const DynamicColor surfaceContainerHighest{&Scheme::neutral, byContrast<90, 90, 84, 80>, isBackground};
+const DynamicColor onSurface{&Scheme::neutral, fixed<10>, false, &highestSurface, nullptr, textCurve};
+const DynamicColor surfaceVariant{&Scheme::neutralVariant, fixed<90>, isBackground};
+const DynamicColor onSurfaceVariant{&Scheme::neutralVariant, fixed<30>, false, &highestSurface, nullptr,
+                                    onContainerCurve};
 const DynamicColor inverseSurface{&Scheme::neutral, fixed<20>};
 const DynamicColor inverseOnSurface{&Scheme::neutral, fixed<95>, false, &inverseSurface, nullptr, textCurve};
-const DynamicColor outline{&Scheme::neutralVariant, fixed<50>, false,
-                           &highestSurface,         nullptr,   ContrastCurve{1.5, 3.0, 4.5, 7.0}};
-const DynamicColor outlineVariant{&Scheme::neutralVariant, fixed<80>, false,
-                                  &highestSurface,         nullptr,   containerCurve};
+const DynamicColor outline{&Scheme::neutralVariant, fixed<50>, false, &highestSurface, nullptr,
+                           ContrastCurve{1.5, 3.0, 4.5, 7.0}};
+const DynamicColor outlineVariant{&Scheme::neutralVariant, fixed<80>, false, &highestSurface, nullptr,
+                                  containerCurve};
 const DynamicColor shadow{&Scheme::neutral, fixed<0>};
 const DynamicColor scrim{&Scheme::neutral, fixed<0>};
-const DynamicColor surfaceTint{&Scheme::primary, fixed<40>, true};
+const DynamicColor surfaceTint{&Scheme::primary, fixed<40>, isBackground};
+const DynamicColor inversePrimary{&Scheme::primary, fixed<80>, false, &inverseSurface, nullptr, accentCurve};
 
-// Each accent (primary, secondary, tertiary, error) has the same set of roles: the colour, its
-// container, text on both, and the "fixed" pair that keeps its tones in light and dark schemes.
-#define VELKARO_ACCENT_ROLES(name, Name)                                                                     \
-    const DynamicColor name{&Scheme::name,                                                                   \
-                            fixed<40>,                                                                       \
-                            true,                                                                            \
-                            &highestSurface,                                                                 \
-                            nullptr,                                                                         \
-                            accentCurve,                                                                     \
-                            ToneDeltaPair{&name##Container, &name, 10.0, Polarity::Nearer, false}};          \
-    const DynamicColor on##Name{&Scheme::name, fixed<100>, false, &name, nullptr, textCurve};                \
-    const DynamicColor name##Container{                                                                      \
-        &Scheme::name,                                                                                       \
-        fixed<90>,                                                                                           \
-        true,                                                                                                \
-        &highestSurface,                                                                                     \
-        nullptr,                                                                                             \
-        containerCurve,                                                                                      \
-        ToneDeltaPair{&name##Container, &name, 10.0, Polarity::Nearer, false}};                              \
-    const DynamicColor on##Name##Container{&Scheme::name,    fixed<30>, false,                               \
+// Each accent has the same roles: the colour and its container, kept 10 tones apart, and text on
+// both. Since mid-2024 text on a container is tone 30, not 10, which reads as the accent's own hue.
+#define VELKARO_ACCENT_ROLES(name, Name)                                                             \
+    constexpr ToneDeltaPair name##Pair{&name##Container, &name, 10.0, Polarity::Nearer, false};       \
+    const DynamicColor name{&Scheme::name,   fixed<40>,   isBackground, &highestSurface,             \
+                            nullptr,         accentCurve, name##Pair};                                \
+    const DynamicColor on##Name{&Scheme::name, fixed<100>, false, &name, nullptr, textCurve};         \
+    const DynamicColor name##Container{&Scheme::name, fixed<90>,      isBackground, &highestSurface, \
+                                       nullptr,       containerCurve, name##Pair};                    \
+    const DynamicColor on##Name##Container{&Scheme::name,    fixed<30>, false,                        \
                                            &name##Container, nullptr,   onContainerCurve};
 
-#define VELKARO_FIXED_ROLES(name, Name)                                                                      \
-    const DynamicColor name##Fixed{                                                                          \
-        &Scheme::name,                                                                                       \
-        fixed<90>,                                                                                           \
-        true,                                                                                                \
-        &highestSurface,                                                                                     \
-        nullptr,                                                                                             \
-        containerCurve,                                                                                      \
-        ToneDeltaPair{&name##Fixed, &name##FixedDim, 10.0, Polarity::Lighter, true}};                        \
-    const DynamicColor name##FixedDim{                                                                       \
-        &Scheme::name,                                                                                       \
-        fixed<80>,                                                                                           \
-        true,                                                                                                \
-        &highestSurface,                                                                                     \
-        nullptr,                                                                                             \
-        containerCurve,                                                                                      \
-        ToneDeltaPair{&name##Fixed, &name##FixedDim, 10.0, Polarity::Lighter, true}};                        \
-    const DynamicColor on##Name##Fixed{&Scheme::name,   fixed<10>,    false,                                 \
-                                       &name##FixedDim, &name##Fixed, textCurve};                            \
-    const DynamicColor on##Name##FixedVariant{&Scheme::name,   fixed<30>,    false,                          \
+// The "fixed" roles keep the same tones in light and dark schemes; their text must read on both.
+#define VELKARO_FIXED_ROLES(name, Name)                                                               \
+    constexpr ToneDeltaPair name##FixedPair{&name##Fixed, &name##FixedDim, 10.0, Polarity::Lighter,   \
+                                            true};                                                    \
+    const DynamicColor name##Fixed{&Scheme::name, fixed<90>,      isBackground, &highestSurface,     \
+                                   nullptr,       containerCurve, name##FixedPair};                   \
+    const DynamicColor name##FixedDim{&Scheme::name, fixed<80>,      isBackground, &highestSurface,  \
+                                      nullptr,       containerCurve, name##FixedPair};                \
+    const DynamicColor on##Name##Fixed{&Scheme::name,   fixed<10>,    false,                          \
+                                       &name##FixedDim, &name##Fixed, textCurve};                     \
+    const DynamicColor on##Name##FixedVariant{&Scheme::name,   fixed<30>,    false,                   \
                                               &name##FixedDim, &name##Fixed, onContainerCurve};
 
 VELKARO_ACCENT_ROLES(primary, Primary)
@@ -350,11 +320,10 @@ VELKARO_FIXED_ROLES(secondary, Secondary)
 VELKARO_ACCENT_ROLES(tertiary, Tertiary)
 VELKARO_FIXED_ROLES(tertiary, Tertiary)
 VELKARO_ACCENT_ROLES(error, Error)
+// clang-format on
 
 #undef VELKARO_ACCENT_ROLES
 #undef VELKARO_FIXED_ROLES
-
-const DynamicColor inversePrimary{&Scheme::primary, fixed<80>, false, &inverseSurface, nullptr, accentCurve};
 
 } // namespace roles
 
