@@ -1,0 +1,85 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Shapes
+import Velkaro.Material
+
+// Material 3 indeterminate circular progress indicator: a 4 px primary arc, 40 px across in a 48 px
+// box, that grows from 10 to 280 degrees and shrinks back every 1333 ms while the whole indicator
+// turns once every 1568 ms. Each grow-and-shrink leaves the arc 270 degrees further on, so four of
+// them bring it back to where it started and the loop has no seam.
+Item {
+    id: indicator
+
+    property bool running: true
+    property color color: MaterialTheme.primary
+
+    implicitWidth: 48
+    implicitHeight: 48
+
+    Accessible.role: Accessible.ProgressBar
+    Accessible.name: qsTr("Loading")
+
+    Item {
+        id: spinner
+        anchors.centerIn: parent
+        width: 40
+        height: 40
+
+        property real head: 0
+        property real tail: 0
+        property real turn: 0
+
+        RotationAnimator on rotation {
+            from: 0
+            to: 360
+            duration: 1568
+            loops: Animation.Infinite
+            running: indicator.running && indicator.visible
+        }
+
+        SequentialAnimation {
+            loops: Animation.Infinite
+            running: indicator.running && indicator.visible
+
+            NumberAnimation {
+                target: spinner; property: "head"; from: 0; to: 270; duration: 666
+                easing.type: Easing.BezierSpline; easing.bezierCurve: [0.4, 0, 0.2, 1, 1, 1]
+            }
+            NumberAnimation {
+                target: spinner; property: "tail"; from: 0; to: 270; duration: 667
+                easing.type: Easing.BezierSpline; easing.bezierCurve: [0.4, 0, 0.2, 1, 1, 1]
+            }
+            ScriptAction {
+                script: {
+                    spinner.turn = (spinner.turn + 270) % 360
+                    spinner.head = 0
+                    spinner.tail = 0
+                }
+            }
+        }
+
+        Shape {
+            anchors.fill: parent
+            // The default renderer does not antialias curves by itself; multisampling the layer
+            // keeps the arc's edges smooth.
+            layer.enabled: true
+            layer.samples: 4
+
+            ShapePath {
+                strokeColor: indicator.color
+                strokeWidth: 4
+                fillColor: "transparent"
+                capStyle: ShapePath.FlatCap
+
+                PathAngleArc {
+                    centerX: 20
+                    centerY: 20
+                    radiusX: 18
+                    radiusY: 18
+                    startAngle: -90 + spinner.turn + spinner.tail
+                    sweepAngle: 10 + spinner.head - spinner.tail
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,101 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Velkaro.Material
+
+// Material 3 elevated button: a fully rounded 40 px pill in surfaceContainerLow with a labelLarge
+// label in primary, resting at elevation level 1 and rising to level 2 under the pointer.
+T.Button {
+    id: control
+
+    // Fires as a click does; does nothing while disabled.
+    function activate() {
+        if (!enabled)
+            return
+        if (checkable)
+            toggle()
+        clicked()
+    }
+
+    implicitWidth: Math.max(64, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: 40
+    leftPadding: 24
+    rightPadding: 24
+    topPadding: 0
+    bottomPadding: 0
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    // Qt 6.4's buttons ignore the press action that screen readers send.
+    Accessible.onPressAction: activate()
+
+    // Space is handled by Button; Qt 6.4 does nothing on Return/Enter. Taking the release too keeps
+    // newer Qt versions, which may click on it, from firing a second time.
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            if (!event.isAutoRepeat)
+                control.activate()
+        }
+    }
+    Keys.onReleased: event => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+            event.accepted = true
+    }
+
+    background: Item {
+        implicitWidth: 64
+        implicitHeight: 40
+
+        Elevation {
+            anchors.fill: parent
+            radius: height / 2
+            level: !control.enabled ? 0 : control.hovered && !control.down ? 2 : 1
+
+            Behavior on level {
+                NumberAnimation { duration: 280; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.2, 0, 0, 1, 1, 1] }
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: control.enabled ? MaterialTheme.surfaceContainerLow
+                                   : Qt.rgba(MaterialTheme.onSurface.r, MaterialTheme.onSurface.g,
+                                             MaterialTheme.onSurface.b, 0.12)
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: MaterialTheme.primary
+            opacity: !control.enabled ? 0
+                   : control.down || control.visualFocus ? 0.12
+                   : control.hovered ? 0.08 : 0
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: -4
+            radius: height / 2
+            color: "transparent"
+            border.color: MaterialTheme.secondary
+            border.width: 2
+            visible: control.visualFocus
+        }
+    }
+
+    contentItem: Text {
+        text: control.text
+        font: MaterialType.labelLarge
+        lineHeightMode: Text.FixedHeight
+        lineHeight: MaterialType.labelLargeLineHeight
+        color: control.enabled ? MaterialTheme.primary : MaterialTheme.onSurface
+        opacity: control.enabled ? 1 : 0.38
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+}

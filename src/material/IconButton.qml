@@ -1,0 +1,92 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Velkaro.Material
+
+// Material 3 standard icon button: a 24 px glyph of the Material Icons font on a transparent
+// container, with a 40 px circular state layer centred in a 48 px target. Checkable for toggles
+// such as the favourite heart: set checkedGlyph to show a different glyph when checked.
+//
+// Give it an accessible name (Accessible.name), since a glyph says nothing to a screen reader.
+T.AbstractButton {
+    id: control
+
+    property string glyph
+    property string checkedGlyph: glyph
+    property color iconColor: !enabled ? MaterialTheme.onSurface
+                                       : checked ? MaterialTheme.primary : MaterialTheme.onSurfaceVariant
+
+    // Fires as a click does (toggling first when checkable); does nothing while disabled.
+    function activate() {
+        if (!enabled)
+            return
+        if (checkable)
+            toggle()
+        clicked()
+    }
+
+    implicitWidth: 48
+    implicitHeight: 48
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+
+    // A toggle reads as a check box, which is also what Qt itself reports once it is checkable.
+    Accessible.role: checkable ? Accessible.CheckBox : Accessible.Button
+    Accessible.name: text
+    Accessible.checkable: checkable
+    Accessible.checked: checked
+    // Qt 6.4's buttons ignore the press action that screen readers send.
+    Accessible.onPressAction: activate()
+
+    // Space is handled by AbstractButton; Qt 6.4 does nothing on Return/Enter. Taking the release
+    // too keeps newer Qt versions, which may click on it, from firing a second time.
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            if (!event.isAutoRepeat)
+                control.activate()
+        }
+    }
+    Keys.onReleased: event => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+            event.accepted = true
+    }
+
+    background: Item {
+        implicitWidth: 48
+        implicitHeight: 48
+
+        Rectangle {
+            id: stateLayer
+            anchors.centerIn: parent
+            width: 40
+            height: 40
+            radius: 20
+            color: control.iconColor
+            opacity: !control.enabled ? 0
+                   : control.down || control.visualFocus ? 0.12
+                   : control.hovered ? 0.08 : 0
+        }
+
+        Rectangle {
+            anchors.centerIn: parent
+            width: stateLayer.width + 6
+            height: stateLayer.height + 6
+            radius: width / 2
+            color: "transparent"
+            border.color: MaterialTheme.secondary
+            border.width: 2
+            visible: control.visualFocus
+        }
+    }
+
+    contentItem: Text {
+        text: control.checked ? control.checkedGlyph : control.glyph
+        font.family: MaterialIcons.family
+        font.pixelSize: 24
+        color: control.iconColor
+        opacity: control.enabled ? 1 : 0.38
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+}

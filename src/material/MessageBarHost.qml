@@ -1,0 +1,115 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Velkaro.Material
+
+// Shows transient messages as a Material 3 snackbar at the bottom of this item, one at a time:
+// each stays for `duration` ms, and messages that arrive meanwhile wait their turn in order.
+// Fill the window with it; it takes no input, so the page beneath stays usable.
+Item {
+    id: host
+
+    property int duration: 4000
+    // The message on screen, or "" when none is.
+    readonly property string currentText: _current
+    // Messages waiting behind the current one.
+    readonly property int pendingCount: queue.count
+
+    property string _current
+
+    // Queues text; it shows at once when no other message is on screen. An empty text is ignored.
+    function show(text: string) {
+        if (text === "")
+            return
+        queue.append({ message: text })
+        if (_current === "")
+            _advance()
+    }
+
+    // Takes the current message away early; the next queued one follows.
+    function dismiss() {
+        _advance()
+    }
+
+    function _advance() {
+        if (queue.count === 0) {
+            _current = ""
+            timer.stop()
+            return
+        }
+        _current = queue.get(0).message
+        queue.remove(0)
+        barText.text = _current
+        timer.restart()
+        appear.restart()
+    }
+
+    ListModel {
+        id: queue
+    }
+
+    Timer {
+        id: timer
+        objectName: "messageBarTimer"
+        interval: host.duration
+        onTriggered: host._advance()
+    }
+
+    Item {
+        id: bar
+        objectName: "messageBar"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 12
+        width: Math.min(parent.width - 24, 600)
+        height: Math.max(48, barText.implicitHeight + 28)
+        opacity: host._current !== "" ? 1 : 0
+        visible: opacity > 0
+
+        Behavior on opacity {
+            NumberAnimation { duration: host._current !== "" ? 150 : 75 }
+        }
+
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: barText.text
+
+        NumberAnimation {
+            id: appear
+            target: bar
+            property: "scale"
+            from: 0.8
+            to: 1
+            duration: 150
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: [0.2, 0, 0, 1, 1, 1]
+        }
+
+        Elevation {
+            anchors.fill: parent
+            radius: 4
+            level: 3
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 4
+            color: MaterialTheme.inverseSurface
+        }
+
+        Text {
+            id: barText
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            font: MaterialType.bodyMedium
+            lineHeightMode: Text.FixedHeight
+            lineHeight: MaterialType.bodyMediumLineHeight
+            color: MaterialTheme.inverseOnSurface
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            Accessible.ignored: true
+        }
+    }
+}

@@ -1,0 +1,276 @@
+#include <QAccessible>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
+
+namespace {
+
+enum class Activation { Mouse, Space, Return, Enter, PressAction };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Activation)
+
+// How a person reaches the controls without a mouse, and how a screen reader does, plus the
+// message bar's queue.
+class MaterialControlsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void buttonFiresOnceForEachWayOfActivating_data();
+    void buttonFiresOnceForEachWayOfActivating();
+    void favouriteTogglesAndReportsItsState_data();
+    void favouriteTogglesAndReportsItsState();
+    void disabledButtonIgnoresEveryWayOfActivating_data();
+    void disabledButtonIgnoresEveryWayOfActivating();
+    void controlsExposeTheirRoleAndName_data();
+    void controlsExposeTheirRoleAndName();
+    void tabVisitsEnabledControlsInOrderAndShowsFocus();
+
+    void messageBarShowsMessagesOneAtATimeInOrder();
+    void messageBarDismissBringsTheNextMessage();
+    void messageBarShowsForFourSecondsByDefault();
+
+private:
+    QQuickItem *item(const char *name) const;
+    void activate(QQuickItem *control, Activation how);
+    static void addActivationRows(const char *control);
+
+    std::unique_ptr<QQuickView> m_view;
+};
+
+void MaterialControlsTest::init()
+{
+    m_view = std::make_unique<QQuickView>();
+    m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_view->setSource(QUrl(QStringLiteral("qrc:/scenes/controls.qml")));
+    QCOMPARE(m_view->status(), QQuickView::Ready);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    m_view->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+}
+
+void MaterialControlsTest::cleanup()
+{
+    m_view.reset();
+}
+
+QQuickItem *MaterialControlsTest::item(const char *name) const
+{
+    auto *found = m_view->rootObject()->findChild<QQuickItem *>(QLatin1String(name));
+    if (!found)
+        qFatal("no item named %s in the scene", name);
+    return found;
+}
+
+void MaterialControlsTest::activate(QQuickItem *control, Activation how)
+{
+    switch (how) {
+    case Activation::Mouse:
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {},
+                          control->mapToScene({control->width() / 2, control->height() / 2}).toPoint());
+        return;
+    case Activation::Space:
+    case Activation::Return:
+    case Activation::Enter:
+        control->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_view.get(), how == Activation::Space    ? Qt::Key_Space
+                                      : how == Activation::Return ? Qt::Key_Return
+                                                                  : Qt::Key_Enter);
+        return;
+    case Activation::PressAction: {
+        // What a screen reader sends: the press action of the control's accessible interface.
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(accessible);
+        QVERIFY(accessible->actionInterface());
+        QVERIFY(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        return;
+    }
+    }
+}
+
+void MaterialControlsTest::addActivationRows(const char *control)
+{
+    const std::pair<const char *, Activation> activations[] = {
+        {"mouse", Activation::Mouse},
+        {"space", Activation::Space},
+        {"return", Activation::Return},
+        {"keypad enter", Activation::Enter},
+        {"press action", Activation::PressAction},
+    };
+    for (const auto &[name, how] : activations)
+        QTest::addRow("%s, %s", control, name) << QByteArray(control) << how;
+}
+
+void MaterialControlsTest::buttonFiresOnceForEachWayOfActivating_data()
+{
+    QTest::addColumn<QByteArray>("control");
+    QTest::addColumn<Activation>("how");
+    addActivationRows("refresh");
+    addActivationRows("boot");
+}
+
+void MaterialControlsTest::buttonFiresOnceForEachWayOfActivating()
+{
+    QFETCH(QByteArray, control);
+    QFETCH(Activation, how);
+    QQuickItem *button = item(control.constData());
+    QSignalSpy clicked(button, SIGNAL(clicked()));
+
+    activate(button, how);
+
+    QCOMPARE(clicked.count(), 1);
+}
+
+void MaterialControlsTest::favouriteTogglesAndReportsItsState_data()
+{
+    QTest::addColumn<QByteArray>("control");
+    QTest::addColumn<Activation>("how");
+    addActivationRows("favourite");
+}
+
+void MaterialControlsTest::favouriteTogglesAndReportsItsState()
+{
+    QFETCH(Activation, how);
+    QQuickItem *heart = item("favourite");
+    const auto *glyph = heart->property("contentItem").value<QQuickItem *>();
+    QVERIFY(glyph);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(heart);
+    QVERIFY(accessible);
+    QVERIFY(accessible->state().checkable);
+    QSignalSpy clicked(heart, SIGNAL(clicked()));
+
+    // On, then off again: the state, what a screen reader hears and the glyph follow each time.
+    for (const bool expected : {true, false}) {
+        activate(heart, how);
+        QCOMPARE(heart->property("checked").toBool(), expected);
+        QCOMPARE(accessible->state().checked, expected);
+        QCOMPARE(glyph->property("text").toString(),
+                 expected ? QStringLiteral(u"\ue87d") : QStringLiteral(u"\ue87e"));
+    }
+    QCOMPARE(clicked.count(), 2);
+}
+
+void MaterialControlsTest::disabledButtonIgnoresEveryWayOfActivating_data()
+{
+    QTest::addColumn<QByteArray>("control");
+    QTest::addColumn<Activation>("how");
+    addActivationRows("retryDisabled");
+}
+
+void MaterialControlsTest::disabledButtonIgnoresEveryWayOfActivating()
+{
+    QFETCH(Activation, how);
+    QQuickItem *button = item("retryDisabled");
+    QSignalSpy clicked(button, SIGNAL(clicked()));
+
+    activate(button, how);
+
+    QCOMPARE(clicked.count(), 0);
+}
+
+void MaterialControlsTest::controlsExposeTheirRoleAndName_data()
+{
+    QTest::addColumn<QByteArray>("control");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("name");
+
+    // Icon-only buttons have no text to fall back on: the name must be the one the page gives.
+    QTest::newRow("refresh") << QByteArray("refresh") << QAccessible::Button << "Refresh";
+    // A toggle is announced as a check box, so that its checked state is read out with it.
+    QTest::newRow("favourite") << QByteArray("favourite") << QAccessible::CheckBox << "Favourite";
+    // An elevated button without an explicit name is named by its label.
+    QTest::newRow("boot") << QByteArray("boot") << QAccessible::Button << "Boot";
+    QTest::newRow("progress") << QByteArray("progress") << QAccessible::ProgressBar << "Loading";
+}
+
+void MaterialControlsTest::controlsExposeTheirRoleAndName()
+{
+    QFETCH(QByteArray, control);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, name);
+
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item(control.constData()));
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), role);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+}
+
+void MaterialControlsTest::tabVisitsEnabledControlsInOrderAndShowsFocus()
+{
+    const char *const order[] = {"refresh", "favourite", "boot", "refresh"};
+    for (const char *name : order) {
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QQuickItem *focused = m_view->activeFocusItem();
+        QVERIFY(focused);
+        QCOMPARE(focused->objectName(), QLatin1String(name));
+        QVERIFY(focused->property("visualFocus").toBool());
+    }
+}
+
+void MaterialControlsTest::messageBarShowsMessagesOneAtATimeInOrder()
+{
+    QQuickItem *host = item("messages");
+    auto *timer = host->findChild<QObject *>(QStringLiteral("messageBarTimer"));
+    QVERIFY(timer);
+
+    // The page calls show() from C++ as well as from QML.
+    for (const char *text : {"first", "second", "third"})
+        QVERIFY(QMetaObject::invokeMethod(host, "show", Q_ARG(QString, QString::fromLatin1(text))));
+
+    for (const char *expected : {"first", "second", "third"}) {
+        QCOMPARE(host->property("currentText").toString(), QLatin1String(expected));
+        QVERIFY(timer->property("running").toBool());
+        // Stand in for the timeout rather than wait four seconds for it.
+        QMetaObject::invokeMethod(timer, "triggered");
+    }
+    QCOMPARE(host->property("currentText").toString(), QString());
+    QCOMPARE(host->property("pendingCount").toInt(), 0);
+    QVERIFY(!timer->property("running").toBool());
+}
+
+void MaterialControlsTest::messageBarDismissBringsTheNextMessage()
+{
+    QQuickItem *host = item("messages");
+    QMetaObject::invokeMethod(host, "show", Q_ARG(QString, QStringLiteral("first")));
+    QMetaObject::invokeMethod(host, "show", Q_ARG(QString, QStringLiteral("second")));
+    QCOMPARE(host->property("pendingCount").toInt(), 1);
+
+    QMetaObject::invokeMethod(host, "dismiss");
+
+    QCOMPARE(host->property("currentText").toString(), QStringLiteral("second"));
+    QCOMPARE(host->property("pendingCount").toInt(), 0);
+    // A message that arrives while the bar is free shows at once, without waiting for a timeout.
+    QMetaObject::invokeMethod(host, "dismiss");
+    QMetaObject::invokeMethod(host, "show", Q_ARG(QString, QStringLiteral("third")));
+    QCOMPARE(host->property("currentText").toString(), QStringLiteral("third"));
+}
+
+void MaterialControlsTest::messageBarShowsForFourSecondsByDefault()
+{
+    QQuickItem *host = item("messages");
+    auto *timer = host->findChild<QObject *>(QStringLiteral("messageBarTimer"));
+    QVERIFY(timer);
+    QMetaObject::invokeMethod(host, "show", Q_ARG(QString, QStringLiteral("booted")));
+
+    QCOMPARE(timer->property("interval").toInt(), 4000);
+    QVERIFY(timer->property("running").toBool());
+    QVERIFY(!timer->property("repeat").toBool());
+}
+
+QTEST_MAIN(MaterialControlsTest)
+
+#include "material-controls-test.moc"

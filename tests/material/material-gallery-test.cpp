@@ -1,0 +1,197 @@
+#include "material/material-theme.h"
+#include "xvfb-server.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QRegularExpression>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <cmath>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
+
+namespace {
+
+int channelDistance(QColor a, QColor b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+} // namespace
+
+// Renders each component on its own (and the screen they make together) into PNGs for a person to
+// review, and reads back the pixels whose colour the theme decides.
+class MaterialGalleryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void rendersWithoutQmlWarnings_data();
+    void rendersWithoutQmlWarnings();
+    void topAppBarShowsThePageColour();
+    void elevatedButtonLabelIsPrimaryOnItsContainer();
+    void cardContainerIsSurfaceContainerLow();
+
+private:
+    std::unique_ptr<QQuickView> load(const QString &scene);
+    QImage grab(QQuickView &view);
+    static QColor pixelAt(const QImage &image, const QQuickItem *item, QPointF local);
+
+    QDir m_output;
+    MaterialTheme m_theme;
+};
+
+void MaterialGalleryTest::initTestCase()
+{
+    qInfo("Rendering on the %s platform", qPrintable(QGuiApplication::platformName()));
+    const QString dir = qEnvironmentVariable("VELKARO_GALLERY_DIR", QStringLiteral(VELKARO_GALLERY_DIR));
+    QVERIFY(QDir().mkpath(dir));
+    m_output.setPath(dir);
+}
+
+std::unique_ptr<QQuickView> MaterialGalleryTest::load(const QString &scene)
+{
+    auto view = std::make_unique<QQuickView>();
+    view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view->setColor(Qt::white);
+    view->setSource(QUrl(QStringLiteral("qrc:/gallery/%1.qml").arg(scene)));
+    if (view->status() != QQuickView::Ready) {
+        for (const QQmlError &error : view->errors())
+            qWarning("%s", qPrintable(error.toString()));
+        return nullptr;
+    }
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        return nullptr;
+    return view;
+}
+
+QImage MaterialGalleryTest::grab(QQuickView &view)
+{
+    QImage image = view.grabWindow().convertToFormat(QImage::Format_RGB32);
+    image.setDevicePixelRatio(view.devicePixelRatio());
+    return image;
+}
+
+QColor MaterialGalleryTest::pixelAt(const QImage &image, const QQuickItem *item, QPointF local)
+{
+    const QPointF scene = item->mapToScene(local) * image.devicePixelRatio();
+    return image.pixelColor(QPoint(int(scene.x()), int(scene.y())));
+}
+
+void MaterialGalleryTest::rendersWithoutQmlWarnings_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<int>("frames");
+
+    QTest::newRow("top-app-bar") << "TopAppBarScene" << 1;
+    QTest::newRow("icon-button") << "IconButtonScene" << 1;
+    QTest::newRow("elevated-button") << "ElevatedButtonScene" << 1;
+    QTest::newRow("card") << "CardScene" << 1;
+    QTest::newRow("list-entry") << "ListEntryScene" << 1;
+    // A strip of frames shows the arc growing and shrinking, which one frame cannot.
+    QTest::newRow("progress-indicator") << "ProgressIndicatorScene" << 8;
+    QTest::newRow("message-bar") << "MessageBarScene" << 1;
+    QTest::newRow("screen") << "ScreenScene" << 1;
+}
+
+void MaterialGalleryTest::rendersWithoutQmlWarnings()
+{
+    QFETCH(QString, scene);
+    QFETCH(int, frames);
+    // A QML warning names its file: a broken binding inside a component shows up here.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^qrc:/")));
+
+    const auto view = load(scene);
+    QVERIFY(view);
+    // Focus the control named "focused" by keyboard, as the focus indicator only shows then.
+    if (auto *focused = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("focused")))
+        focused->forceActiveFocus(Qt::TabFocusReason);
+
+    QList<QImage> shots;
+    for (int frame = 0; frame < frames; ++frame) {
+        if (frame > 0)
+            QTest::qWait(1333 / 4);
+        shots.append(grab(*view));
+    }
+    QImage strip(shots.first().width() * frames, shots.first().height(), QImage::Format_RGB32);
+    QPainter painter(&strip);
+    for (int frame = 0; frame < frames; ++frame)
+        painter.drawImage(frame * shots.first().width(), 0, shots.at(frame));
+    painter.end();
+
+    const QString file = m_output.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png"));
+    QVERIFY2(strip.save(file), qPrintable(file));
+}
+
+void MaterialGalleryTest::topAppBarShowsThePageColour()
+{
+    const auto view = load(QStringLiteral("TopAppBarScene"));
+    QVERIFY(view);
+    const auto *bar = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("subject"));
+    QVERIFY(bar);
+    const QImage image = grab(*view);
+
+    // Away from the title and the action: the middle of the bar, near its top edge.
+    QCOMPARE(pixelAt(image, bar, {bar->width() / 2, 4}), m_theme.inversePrimary());
+}
+
+void MaterialGalleryTest::elevatedButtonLabelIsPrimaryOnItsContainer()
+{
+    const auto view = load(QStringLiteral("ElevatedButtonScene"));
+    QVERIFY(view);
+    const auto *button = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("subject"));
+    QVERIFY(button);
+    const auto *label = button->property("contentItem").value<QQuickItem *>();
+    QVERIFY(label);
+    const QImage image = grab(*view);
+
+    // Between the side padding and the label: only the container shows there.
+    QCOMPARE(pixelAt(image, button, {10, button->height() / 2}), m_theme.surfaceContainerLow());
+
+    // The label's most saturated pixel is the inside of a stroke; antialiasing blends the rest
+    // with the container, so allow a few steps for the rasteriser.
+    QColor strongest = m_theme.surfaceContainerLow();
+    for (qreal y = 0; y < label->height(); y += 0.5) {
+        for (qreal x = 0; x < label->width(); x += 0.5) {
+            const QColor pixel = pixelAt(image, label, {x, y});
+            if (channelDistance(pixel, m_theme.surfaceContainerLow())
+                > channelDistance(strongest, m_theme.surfaceContainerLow()))
+                strongest = pixel;
+        }
+    }
+    QVERIFY2(channelDistance(strongest, m_theme.primary()) <= 24,
+             qPrintable(QStringLiteral("label %1, primary %2")
+                            .arg(strongest.name(), m_theme.primary().name())));
+}
+
+void MaterialGalleryTest::cardContainerIsSurfaceContainerLow()
+{
+    const auto view = load(QStringLiteral("CardScene"));
+    QVERIFY(view);
+    const auto *card = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("subject"));
+    QVERIFY(card);
+    const QImage image = grab(*view);
+
+    // Inside the list entry's 16 px leading space, clear of the 12 px corners.
+    QCOMPARE(pixelAt(image, card, {8, card->height() / 2}), m_theme.surfaceContainerLow());
+    // Just outside, the page shows through, a little darkened by the shadow at most.
+    QVERIFY(channelDistance(pixelAt(image, card, {-8, card->height() / 2}), m_theme.surface()) <= 4);
+}
+
+int main(int argc, char *argv[])
+{
+    const XvfbServer xvfb;
+    QGuiApplication app(argc, argv);
+    MaterialGalleryTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "material-gallery-test.moc"
