@@ -35,6 +35,8 @@ constexpr std::size_t inlineDepthLimit = 256;
 // Generous for a debug or sanitizer build (an optimised build needs under 100 bytes a level).
 constexpr std::size_t stackBytesPerLevel = 1024;
 constexpr std::size_t stackBytesBase = std::size_t{1} << 20;
+// macOS takes only whole pages for a thread's stack (16 KiB on Apple silicon) and refuses the rest.
+constexpr std::size_t stackGranule = std::size_t{64} << 10;
 // JSON lets a reader limit nesting; this one is far beyond any listing and keeps the stack under 1 GiB.
 constexpr std::size_t deepestNesting = 1'000'000;
 
@@ -480,7 +482,8 @@ Reading readDeeplyNested(std::string_view text, const QSet<QString>& favorites)
             exception = std::current_exception();
         }
     }));
-    thread->setStackSize(static_cast<uint>(stackBytesBase + depthLimit * stackBytesPerLevel));
+    const std::size_t stackBytes = stackBytesBase + depthLimit * stackBytesPerLevel;
+    thread->setStackSize(static_cast<uint>((stackBytes + stackGranule - 1) / stackGranule * stackGranule));
     thread->start();
     thread->wait();
     if (exception)
@@ -530,7 +533,9 @@ std::vector<SimulatorDevice> readSimulatorListing(std::string_view utf8Json, con
     if (reading.typeFailure)
         throw TypeFailure(*reading.typeFailure);
 
-    std::stable_partition(reading.devices.begin(), reading.devices.end(),
-                          [](const SimulatorDevice& device) { return device.isFavorite; });
+    if (!favorites.isEmpty()) {
+        std::stable_partition(reading.devices.begin(), reading.devices.end(),
+                              [](const SimulatorDevice& device) { return device.isFavorite; });
+    }
     return std::move(reading.devices);
 }
