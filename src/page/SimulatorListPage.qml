@@ -1,5 +1,118 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Velkaro.Material
 
+// The one page: a top bar with the title and refresh, and a body chosen by the page state.
 Item {
+    id: page
+
     property string title
+    property MessageBarHost messageBarHost
+    readonly property SimulatorListPageState pageState: state
+
+    SimulatorListPageState {
+        id: state
+        onMessageShown: text => page.messageBarHost?.show(text)
+    }
+
+    TopAppBar {
+        id: topBar
+        objectName: "topBar"
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        title: page.title
+        color: MaterialTheme.inversePrimary
+
+        IconButton {
+            objectName: "refreshButton"
+            glyph: MaterialIcons.refresh
+            Accessible.name: qsTr("Refresh")
+            onClicked: state.fetchSimulators()
+        }
+    }
+
+    Loader {
+        objectName: "body"
+        anchors { left: parent.left; right: parent.right; top: topBar.bottom; bottom: parent.bottom }
+        sourceComponent: {
+            switch (state.bodyState) {
+            case SimulatorListPageState.Loading: return loadingBody
+            case SimulatorListPageState.Failed: return failedBody
+            case SimulatorListPageState.Empty: return emptyBody
+            default: return listedBody
+            }
+        }
+    }
+
+    Component {
+        id: loadingBody
+        Item {
+            CircularProgressIndicator {
+                objectName: "progressIndicator"
+                anchors.centerIn: parent
+            }
+        }
+    }
+
+    Component {
+        id: failedBody
+        Item {
+            Column {
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - 32)
+                spacing: 16
+
+                Text {
+                    objectName: "errorText"
+                    width: parent.width
+                    text: state.errorMessage
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    color: "#F44336"
+                    font: MaterialType.bodyMedium
+                }
+
+                ElevatedButton {
+                    objectName: "retryButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("Retry")
+                    onClicked: state.fetchSimulators()
+                }
+            }
+        }
+    }
+
+    Component {
+        id: emptyBody
+        Item {
+            Text {
+                objectName: "emptyText"
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - 32)
+                text: qsTr("No iOS simulators found on this machine.")
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                color: MaterialTheme.onSurface
+                font: MaterialType.bodyLarge
+            }
+        }
+    }
+
+    Component {
+        id: listedBody
+        ListView {
+            objectName: "simulatorList"
+            model: state.simulators
+            clip: true
+            reuseItems: true
+            topMargin: 8
+            bottomMargin: 8
+            boundsBehavior: Flickable.StopAtBounds
+            delegate: SimulatorCard {
+                width: ListView.view.width
+                onFavoriteToggled: row => state.toggleFavorite(row)
+                onBootRequested: udid => state.bootSimulator(udid)
+            }
+        }
+    }
 }

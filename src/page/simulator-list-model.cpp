@@ -1,0 +1,65 @@
+#include "page/simulator-list-model.h"
+
+namespace {
+
+bool readsBooted(const QString& state)
+{
+    return state.compare(QLatin1String("booted"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+int SimulatorListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_devices.size());
+}
+
+QVariant SimulatorListModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const SimulatorDevice& device = m_devices[static_cast<size_t>(index.row())];
+    switch (role) {
+    case UdidRole:
+        return device.udid;
+    case Qt::DisplayRole:
+    case NameRole:
+        return device.name;
+    case StateRole:
+        return device.state;
+    case IsFavoriteRole:
+        return device.isFavorite;
+    case IsBootedRole:
+        return readsBooted(device.state);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> SimulatorListModel::roleNames() const
+{
+    return {
+        {UdidRole, "udid"},
+        {NameRole, "name"},
+        {StateRole, "state"},
+        {IsFavoriteRole, "isFavorite"},
+        {IsBootedRole, "isBooted"},
+    };
+}
+
+void SimulatorListModel::replace(std::vector<SimulatorDevice> devices)
+{
+    beginResetModel();
+    m_devices = std::move(devices);
+    endResetModel();
+}
+
+void SimulatorListModel::setFavorite(int row, bool isFavorite)
+{
+    SimulatorDevice& device = m_devices.at(static_cast<size_t>(row));
+    if (device.isFavorite == isFavorite)
+        return;
+    device.isFavorite = isFavorite;
+    const QModelIndex changed = index(row);
+    emit dataChanged(changed, changed, {IsFavoriteRole});
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "page/simulator-device.h"
+
+#include <QAbstractListModel>
+
+#include <vector>
+
+// The listed devices as QML sees them. A listing hands over a whole new list; a heart flips one
+// record's mark in place.
+class SimulatorListModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    enum Role { UdidRole = Qt::UserRole + 1, NameRole, StateRole, IsFavoriteRole, IsBootedRole };
+    Q_ENUM(Role)
+
+    using QAbstractListModel::QAbstractListModel;
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    [[nodiscard]] const std::vector<SimulatorDevice>& devices() const { return m_devices; }
+    [[nodiscard]] bool isEmpty() const { return m_devices.empty(); }
+
+    void replace(std::vector<SimulatorDevice> devices);
+    void setFavorite(int row, bool isFavorite);
+
+private:
+    std::vector<SimulatorDevice> m_devices;
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "page/simulator-list-model.h"
+
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
+
+#include <optional>
+
+// The page's state and the only holder of what changes. QML reads its properties and calls its
+// commands; each command starts an operation and returns without waiting for it.
+class SimulatorListPageState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+
+    Q_PROPERTY(SimulatorListModel* simulators READ simulators CONSTANT)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(BodyState bodyState READ bodyState NOTIFY bodyStateChanged)
+    Q_PROPERTY(QStringList favoriteSimulators READ favoriteSimulators NOTIFY favoriteSimulatorsChanged)
+
+public:
+    // What the page body shows; the first that holds wins, in this order.
+    enum class BodyState { Loading, Failed, Empty, Listed };
+    Q_ENUM(BodyState)
+
+    explicit SimulatorListPageState(QObject* parent = nullptr);
+
+    [[nodiscard]] SimulatorListModel* simulators() { return &_simulators; }
+    [[nodiscard]] bool isLoading() const { return _isLoading; }
+    [[nodiscard]] QString errorMessage() const { return _errorMessage.value_or(QString()); }
+    [[nodiscard]] BodyState bodyState() const { return _buildBody(); }
+    [[nodiscard]] QStringList favoriteSimulators() const { return _favoriteSimulators; }
+
+    Q_INVOKABLE void fetchSimulators();
+    Q_INVOKABLE void bootSimulator(const QString& udid);
+
+    // The start hook: runs once, when QML has set the page state up and before the first frame.
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void isLoadingChanged();
+    void errorMessageChanged();
+    void bodyStateChanged();
+    void favoriteSimulatorsChanged();
+    // A transient message for the message bar at the bottom of the window.
+    void messageShown(const QString& text);
+
+private:
+    struct ListingTicket {
+        quint64 startOrder;
+    };
+
+    QCoro::Task<> _fetchSimulators();
+    QCoro::Task<> _bootSimulator(QString udid);
+    void _showMessage(const QString& text);
+    [[nodiscard]] BodyState _buildBody() const;
+
+    // Applies a change and announces, once each, the properties that it changed.
+    template <typename Change> void changeState(Change&& change);
+
+    ListingTicket startListing();
+    [[nodiscard]] bool isSuperseded(ListingTicket listing) const;
+    void finishListing(ListingTicket listing, std::vector<SimulatorDevice> devices);
+    void failListing(ListingTicket listing, const std::exception& failure);
+
+    SimulatorListModel _simulators;
+    bool _isLoading = true;
+    std::optional<QString> _errorMessage;
+    QStringList _favoriteSimulators;
+
+    quint64 m_listingsStarted = 0;
+    quint64 m_newestEndedListing = 0; // start order of the latest-started listing that has ended
+};

@@ -1,0 +1,72 @@
+#include "simctl/simulator-boot.h"
+
+#include "platform/command-failure.h"
+#include "platform/command-runner.h"
+#include "platform/failure.h"
+
+#include <QUrl>
+
+namespace {
+
+const QString bootFailurePrefix = QStringLiteral("Error booting simulator: ");
+
+// The identifier travels as one argument of its own, whatever characters it holds.
+CommandLine bootCommand(const QString& udid)
+{
+    return CommandLine{QStringLiteral("xcrun"),
+                       {QStringLiteral("simctl"), QStringLiteral("boot"), udid, QStringLiteral("--arch=x86_64")}};
+}
+
+// Since Xcode 27 there is no Simulator application: its window lives in Device Hub, which opens on
+// a device through its URL scheme.
+CommandLine openDeviceHubCommand(const QString& udid)
+{
+    return CommandLine{QStringLiteral("open"),
+                       {QStringLiteral("devices://device/open?id=") + QString::fromLatin1(QUrl::toPercentEncoding(udid))}};
+}
+
+QCoro::Task<> openSimulatorApplication(CommandRunner& runner, const QString& udid)
+{
+    std::exception_ptr simulatorFailure;
+    try {
+        co_await runner.run(QStringLiteral("open -a Simulator"));
+        co_return;
+    } catch (const CommandFailure&) {
+        simulatorFailure = std::current_exception();
+    }
+    // When Device Hub cannot open either, the user hears about the command that the boot asked for.
+    try {
+        co_await runner.run(openDeviceHubCommand(udid));
+    } catch (const CommandFailure&) {
+        std::rethrow_exception(simulatorFailure);
+    }
+}
+
+QString detailOf(const CommandFailure& failure)
+{
+    if (failure.result())
+        return failure.result()->standardError;
+    return failure.message();
+}
+
+} // namespace
+
+QCoro::Task<BootOutcome> bootSimulator(QString udid)
+{
+    try {
+        CommandRunner runner;
+        const QList<CommandResult> results = co_await runner.run(bootCommand(udid));
+        co_await openSimulatorApplication(runner, udid);
+        if (results.isEmpty())
+            throw Failure(QStringLiteral("Failed to boot simulator: the boot command gave no result"));
+        if (results.constFirst().exitCode != 0)
+            throw Failure(QStringLiteral("Failed to boot simulator: ") + results.constFirst().standardError);
+        co_return BootOutcome{true, QStringLiteral("Successfully booted simulator with UUID: ") + udid};
+    } catch (const CommandFailure& failure) {
+        co_return BootOutcome{false, bootFailurePrefix + detailOf(failure)};
+    } catch (const Failure& failure) {
+        co_return BootOutcome{false, bootFailurePrefix + failure.textForm()};
+    } catch (const std::exception& failure) {
+        co_return BootOutcome{false, bootFailurePrefix + QString::fromUtf8(failure.what())};
+    }
+}

@@ -1,0 +1,227 @@
+#include "page/simulator-list-page-state.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using BodyState = SimulatorListPageState::BodyState;
+
+namespace {
+
+const QByteArray twoDevices = R"({"devices" : {
+  "com.apple.CoreSimulator.SimRuntime.iOS-18-2" : [
+    {"udid" : "A1", "name" : "iPhone 16", "state" : "Shutdown"},
+    {"udid" : "B2", "name" : "iPad Air", "state" : "Booted"}
+  ]
+}})";
+
+const QByteArray oneDevice = R"({"devices" : {
+  "com.apple.CoreSimulator.SimRuntime.watchOS-11-2" : [
+    {"udid" : "C3", "name" : "Apple Watch", "state" : "Shutdown"}
+  ]
+}})";
+
+QStringList namesOf(SimulatorListModel* model)
+{
+    QStringList names;
+    for (const SimulatorDevice& device : model->devices())
+        names << device.name;
+    return names;
+}
+
+} // namespace
+
+// Drives the page state against the simulated developer tools, scripted per case through their
+// environment variables; each listing's child process takes the environment of its start.
+class SimulatorListPageStateTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_originalPath = qgetenv("PATH");
+
+    void useListing(const QByteArray& bytes, const QString& name = QStringLiteral("listing.json"))
+    {
+        QFile file(m_folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        qputenv("VELKARO_SIMULATED_LISTING", file.fileName().toUtf8());
+    }
+
+    static void waitUntilListed(SimulatorListPageState& state)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!state.isLoading(), 10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        const QByteArray tools = qgetenv("VELKARO_SIMULATED_TOOLS");
+        QVERIFY2(!tools.isEmpty(), "VELKARO_SIMULATED_TOOLS names the simulated developer tools");
+        qputenv("PATH", tools + ':' + m_originalPath);
+        qputenv("VELKARO_SIMULATED_STATE_DIR", m_folder.filePath(QStringLiteral("state")).toUtf8());
+    }
+
+    void init()
+    {
+        for (const char* name : {"VELKARO_SIMULATED_LISTING", "VELKARO_SIMULATED_LIST_DELAY",
+                                 "VELKARO_SIMULATED_LIST_EXIT_CODE", "VELKARO_SIMULATED_LIST_STDERR",
+                                 "VELKARO_SIMULATED_LIST_STDOUT_FILE"})
+            qunsetenv(name);
+    }
+
+    void firstFrameShowsProgressBeforeAnyListingEnds()
+    {
+        SimulatorListPageState state;
+        QCOMPARE(state.bodyState(), BodyState::Loading);
+        state.componentComplete();
+        QCOMPARE(state.bodyState(), BodyState::Loading);
+        waitUntilListed(state);
+        QCOMPARE(state.bodyState(), BodyState::Listed);
+        QVERIFY(state.simulators()->rowCount() > 0);
+    }
+
+    void listingEndsInBodyState_data()
+    {
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<BodyState>("body");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("devices") << twoDevices << BodyState::Listed
+                                 << QStringList{"iPhone 16 (iOS.18.2)", "iPad Air (iOS.18.2)"};
+        QTest::newRow("no devices member") << QByteArray("{}") << BodyState::Empty << QStringList{};
+        QTest::newRow("empty devices") << QByteArray("{\"devices\" : {\n\n  }}") << BodyState::Empty
+                                       << QStringList{};
+    }
+    void listingEndsInBodyState()
+    {
+        QFETCH(QByteArray, output);
+        QFETCH(BodyState, body);
+        QFETCH(QStringList, names);
+        useListing(output);
+        SimulatorListPageState state;
+        QAbstractItemModelTester tester(state.simulators());
+        state.fetchSimulators();
+        waitUntilListed(state);
+        QCOMPARE(state.bodyState(), body);
+        QCOMPARE(namesOf(state.simulators()), names);
+        QCOMPARE(state.errorMessage(), QString());
+    }
+
+    void failedListingShowsItsCause_data()
+    {
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QByteArray>("exitCode");
+        QTest::addColumn<QString>("expected");
+        const QString commandFailure = QStringLiteral(
+            "Error fetching simulators: CommandFailure(xcrun simctl list devices available -j, exitCode 1, "
+            "workingDirectory: %1)");
+        QTest::newRow("non-zero exit code") << twoDevices << QByteArray("1")
+                                            << commandFailure.arg(QDir::currentPath());
+        QTest::newRow("empty output") << QByteArray() << QByteArray()
+                                      << QStringLiteral("Error fetching simulators: FormatFailure: ");
+        QTest::newRow("not json") << QByteArray("xcrun: error: unable to find utility") << QByteArray()
+                                  << QStringLiteral("Error fetching simulators: FormatFailure: ");
+        QTest::newRow("not utf-8") << QByteArray("{\"devices\" : {\"\xff\" : []}}") << QByteArray()
+                                   << QStringLiteral("Error fetching simulators: DecodingFailure: ");
+        QTest::newRow("devices of another type") << QByteArray("{\"devices\" : null}") << QByteArray()
+                                                 << QStringLiteral("Error fetching simulators: TypeFailure: ");
+        QTest::newRow("udid a number")
+            << QByteArray(R"({"devices" : {"r.iOS-1" : [{"udid" : "ok"}, {"udid" : 7}]}})") << QByteArray()
+            << QStringLiteral("Error fetching simulators: TypeFailure: ");
+    }
+    void failedListingShowsItsCause()
+    {
+        QFETCH(QByteArray, output);
+        QFETCH(QByteArray, exitCode);
+        QFETCH(QString, expected);
+        useListing(output);
+        if (!exitCode.isEmpty())
+            qputenv("VELKARO_SIMULATED_LIST_EXIT_CODE", exitCode);
+        SimulatorListPageState state;
+        state.fetchSimulators();
+        waitUntilListed(state);
+        QCOMPARE(state.bodyState(), BodyState::Failed);
+        QVERIFY2(state.errorMessage().startsWith(expected), qPrintable(state.errorMessage()));
+        if (expected.endsWith(QLatin1Char(')')))
+            QCOMPARE(state.errorMessage(), expected);
+    }
+
+    void missingToolNamesTheStartError()
+    {
+        qputenv("PATH", m_folder.path().toUtf8());
+        SimulatorListPageState state;
+        state.fetchSimulators();
+        waitUntilListed(state);
+        qputenv("PATH", qgetenv("VELKARO_SIMULATED_TOOLS") + ':' + m_originalPath);
+        QCOMPARE(state.bodyState(), BodyState::Failed);
+        const QString prefix =
+            QStringLiteral("Error fetching simulators: CommandFailure(xcrun simctl list devices available -j, error: ");
+        QVERIFY2(state.errorMessage().startsWith(prefix), qPrintable(state.errorMessage()));
+        QVERIFY(state.errorMessage().endsWith(QStringLiteral(", workingDirectory: ") + QDir::currentPath() + ')'));
+    }
+
+    void failureAfterSuccessKeepsTheRecordsBehindTheErrorView()
+    {
+        useListing(twoDevices);
+        SimulatorListPageState state;
+        state.fetchSimulators();
+        waitUntilListed(state);
+        qputenv("VELKARO_SIMULATED_LIST_EXIT_CODE", "1");
+        state.fetchSimulators();
+        QCOMPARE(state.bodyState(), BodyState::Loading);
+        waitUntilListed(state);
+        QCOMPARE(state.bodyState(), BodyState::Failed);
+        QCOMPARE(state.simulators()->rowCount(), 2);
+
+        qunsetenv("VELKARO_SIMULATED_LIST_EXIT_CODE");
+        useListing(oneDevice);
+        state.fetchSimulators(); // Retry
+        QCOMPARE(state.bodyState(), BodyState::Loading);
+        QCOMPARE(state.errorMessage(), QString());
+        waitUntilListed(state);
+        QCOMPARE(state.bodyState(), BodyState::Listed);
+        QCOMPARE(namesOf(state.simulators()), QStringList{"Apple Watch (watchOS.11.2)"});
+    }
+
+    // The first listing to end takes the progress indicator away; a listing that ends after a
+    // later-started one changes nothing, so the page never goes back to older states.
+    void overlappingListingsShowTheNewestThatEnded_data()
+    {
+        QTest::addColumn<QByteArray>("firstDelay");
+        QTest::addColumn<QByteArray>("secondDelay");
+        QTest::newRow("in start order") << QByteArray("0") << QByteArray("1.0");
+        QTest::newRow("older ends last") << QByteArray("1.0") << QByteArray("0");
+    }
+    void overlappingListingsShowTheNewestThatEnded()
+    {
+        QFETCH(QByteArray, firstDelay);
+        QFETCH(QByteArray, secondDelay);
+        SimulatorListPageState state;
+        QSignalSpy loading(&state, &SimulatorListPageState::isLoadingChanged);
+
+        useListing(twoDevices, QStringLiteral("first.json"));
+        qputenv("VELKARO_SIMULATED_LIST_DELAY", firstDelay);
+        state.fetchSimulators();
+        useListing(oneDevice, QStringLiteral("second.json"));
+        qputenv("VELKARO_SIMULATED_LIST_DELAY", secondDelay);
+        state.fetchSimulators();
+
+        waitUntilListed(state);
+        const QStringList shownAfterFirstEnd = namesOf(state.simulators());
+        QTRY_COMPARE_WITH_TIMEOUT(namesOf(state.simulators()), QStringList{"Apple Watch (watchOS.11.2)"}, 10000);
+        if (firstDelay == "0")
+            QCOMPARE(shownAfterFirstEnd, (QStringList{"iPhone 16 (iOS.18.2)", "iPad Air (iOS.18.2)"}));
+        // Let the slower listing end too, then check that it left the newest list in place.
+        QTest::qWait(1500);
+        QCOMPARE(namesOf(state.simulators()), QStringList{"Apple Watch (watchOS.11.2)"});
+        QCOMPARE(state.bodyState(), BodyState::Listed);
+        QCOMPARE(loading.count(), 1); // never back to loading once the first listing ended
+    }
+};
+
+QTEST_GUILESS_MAIN(SimulatorListPageStateTest)
+#include "simulator_list_page_state_test.moc"
