@@ -28,7 +28,7 @@ namespace {
 
 using boost::json::error_code;
 
-// Boost's parser recurses once per nesting level. Listings nest six levels deep, so the first
+// Boost's parser recurses once per nesting level. Real listings nest a few levels deep, so the first
 // attempt stays on the caller's stack with a limit that is safe on any thread; only a text that
 // goes deeper is read again on a thread whose stack fits its depth.
 constexpr std::size_t inlineDepthLimit = 256;
@@ -37,7 +37,8 @@ constexpr std::size_t stackBytesPerLevel = 1024;
 constexpr std::size_t stackBytesBase = std::size_t{1} << 20;
 // macOS takes only whole pages for a thread's stack (16 KiB on Apple silicon) and refuses the rest.
 constexpr std::size_t stackGranule = std::size_t{64} << 10;
-// JSON lets a reader limit nesting; this one is far beyond any listing and keeps the stack under 1 GiB.
+// JSON lets a reader limit nesting. This limit is far beyond any listing and keeps the largest stack
+// near 1 GiB of address space, of which only the part in use is ever touched.
 constexpr std::size_t deepestNesting = 1'000'000;
 
 enum class JsonType { Null, Boolean, Number, Text, Array, Object };

@@ -20,8 +20,9 @@
 // other member, at any depth, only has to be valid JSON. A runtime that is not an array and an
 // element that is not an object are skipped; an absent or null field reads as the empty text.
 //
-// Throws FormatFailure when the text is not exactly one JSON value (the empty text included); its
-// message says what was wrong, with line, column and byte offset. Throws TypeFailure when the text
+// Throws FormatFailure when the text is not exactly one JSON value (the empty text included) or
+// nests deeper than a million levels; its message says what was wrong, with line, column (in
+// characters) and byte offset. Throws TypeFailure when the text
 // is not an object, "devices" is not an object, or a device's "udid", "name" or "state" is neither
 // a text nor null; its message names the member and the type found. A format failure anywhere wins
 // over a type failure, and of several type failures the first in listing order is reported.

@@ -121,10 +121,11 @@ private slots:
             << none << QStringList{"A|iPhone (iOS.16.4)|Shutdown", "B|iPhone (iOS.17.0)|Shutdown"};
         QTest::newRow("escapes and raw UTF-8 in texts")
             << listing("\"r.v\":[{\"udid\":\"A\",\"name\":\"\\\"Q\\\"\\t\\\\ \\/\\nx \\u00e9 \\ud83d\\ude00 "
-                       "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xf0\x9f\x93\xb1 iPhone X\xca\x80\",\"state\":\"Boo\\u0074ed\"}]")
+                       "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xf0\x9f\x93\xb1 iPhone X\xca\x80\","
+                       "\"state\":\"Boo\\u0074ed\"}]")
             << none
-            << QStringList{QStringLiteral("A|\"Q\"\t\\ /\nx \u00e9 \U0001F600 \u05e9\u05dc\u05d5\u05dd \U0001F4F1 iPhone "
-                                          "X\u0280 (v)|Booted")};
+            << QStringList{QStringLiteral("A|\"Q\"\t\\ /\nx \u00e9 \U0001F600 \u05e9\u05dc\u05d5\u05dd \U0001F4F1 "
+                                          "iPhone X\u0280 (v)|Booted")};
         QTest::newRow("escaped member names are matched")
             << QByteArray(R"({"d\u0065vices":{"r.v":[{"ud\u0069d":"A","\u006eame":"N","stat\u0065":"S"}]}})")
             << none << QStringList{"A|N (v)|S"};
@@ -218,7 +219,8 @@ private slots:
                                     << "TypeFailure: the listing must be a JSON object, found a number";
         QTest::newRow("top flag") << QByteArray("true")
                                   << "TypeFailure: the listing must be a JSON object, found a boolean";
-        QTest::newRow("top null") << QByteArray(" null ") << "TypeFailure: the listing must be a JSON object, found null";
+        QTest::newRow("top null") << QByteArray(" null ")
+                                  << "TypeFailure: the listing must be a JSON object, found null";
         QTest::newRow("devices null") << QByteArray(R"({"devices":null})")
                                       << "TypeFailure: \"devices\" must be an object, found null";
         QTest::newRow("devices array") << QByteArray(R"({"devices":[{"udid":"A"}]})")
@@ -271,7 +273,8 @@ private slots:
         QTest::newRow("empty") << QByteArray()
                                << "FormatFailure: expected a JSON value, found none at line 1, column 1 (offset 0)";
         QTest::newRow("only white space")
-            << QByteArray(" \n\t ") << "FormatFailure: expected a JSON value, found none at line 2, column 3 (offset 4)";
+            << QByteArray(" \n\t ")
+            << "FormatFailure: expected a JSON value, found none at line 2, column 3 (offset 4)";
         QTest::newRow("syntax error on a later line")
             << QByteArray("{\n  \"devices\" : {\n    \"r.v\" : [ nul ]\n  }\n}")
             << "FormatFailure: syntax error at line 3, column 15 (offset 32)";
@@ -283,7 +286,8 @@ private slots:
                                           << "FormatFailure: extra data after the JSON value at line 2, column 1 "
                                              "(offset 15)";
         QTest::newRow("second value") << QByteArray("{} {}")
-                                      << "FormatFailure: extra data after the JSON value at line 1, column 4 (offset 3)";
+                                      << "FormatFailure: extra data after the JSON value at line 1, column 4 "
+                                         "(offset 3)";
         QTest::newRow("trailing comma") << listing(R"("r.v":[)" + device("A") + ",]")
                                         << "FormatFailure: syntax error at line 1, column 67 (offset 66)";
         QTest::newRow("invalid UTF-8 in a text") << QByteArray("{\"devices\":\"\xff\"}")
@@ -315,7 +319,8 @@ private slots:
         // a debug or sanitizer build, and the deepest one more than any default stack.
         const QByteArray good = device("A");
         QTest::newRow("deep arrays in an ignored member")
-            << QByteArray(R"({"x":)" + nested(100000) + R"(,"devices":{"r.v":[)" + good + "]}}") << "A|Phone (v)|Shutdown";
+            << QByteArray(R"({"x":)" + nested(100000) + R"(,"devices":{"r.v":[)" + good + "]}}")
+            << "A|Phone (v)|Shutdown";
         QTest::newRow("deep objects inside a device")
             << listing(R"("r.v":[{"udid":"A","extra":)" + nested(100000, {}, true) + R"(,"name":"N"}])")
             << "A|N (v)|";
@@ -434,8 +439,8 @@ private slots:
         const QStringList lines = describe(read(json));
         QCOMPARE(lines.size(), count);
         QCOMPARE(lines.first(), first);
-        QVERIFY2(std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) { return line.contains(contained); }),
-                 qPrintable(contained));
+        const auto holdsContained = [&](const QString& line) { return line.contains(contained); };
+        QVERIFY2(std::any_of(lines.cbegin(), lines.cend(), holdsContained), qPrintable(contained));
 
         // A favourite from the end of the listing moves to the front, the rest keeps its order.
         const QString lastUdid = lines.last().section(u'|', 0, 0);
