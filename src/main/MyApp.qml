@@ -7,7 +7,7 @@ import Velkaro.Material
 ApplicationWindow {
     id: window
 
-    width: 480
+    width: 560
     height: 800
     minimumWidth: 360
     minimumHeight: 400

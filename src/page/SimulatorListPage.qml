@@ -1,5 +1,7 @@
-pragma ComponentBehavior: Bound
+// Not "ComponentBehavior: Bound": the body components are built by a Loader and the list delegate
+// inside one of them by a ListView, each in a context of its own, which Qt 6.4 refuses for bound ones.
 import QtQuick
+import Velkaro
 import Velkaro.Material
 
 // The one page: a top bar with the title and refresh, and a body chosen by the page state.
@@ -8,10 +10,10 @@ Item {
 
     property string title
     property MessageBarHost messageBarHost
-    readonly property SimulatorListPageState pageState: state
+    readonly property SimulatorListPageState pageState: listState
 
     SimulatorListPageState {
-        id: state
+        id: listState
         onMessageShown: text => page.messageBarHost?.show(text)
     }
 
@@ -26,7 +28,7 @@ Item {
             objectName: "refreshButton"
             glyph: MaterialIcons.refresh
             Accessible.name: qsTr("Refresh")
-            onClicked: state.fetchSimulators()
+            onClicked: listState.fetchSimulators()
         }
     }
 
@@ -34,7 +36,7 @@ Item {
         objectName: "body"
         anchors { left: parent.left; right: parent.right; top: topBar.bottom; bottom: parent.bottom }
         sourceComponent: {
-            switch (state.bodyState) {
+            switch (listState.bodyState) {
             case SimulatorListPageState.Loading: return loadingBody
             case SimulatorListPageState.Failed: return failedBody
             case SimulatorListPageState.Empty: return emptyBody
@@ -64,7 +66,7 @@ Item {
                 Text {
                     objectName: "errorText"
                     width: parent.width
-                    text: state.errorMessage
+                    text: listState.errorMessage
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
@@ -76,7 +78,7 @@ Item {
                     objectName: "retryButton"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: qsTr("Retry")
-                    onClicked: state.fetchSimulators()
+                    onClicked: listState.fetchSimulators()
                 }
             }
         }
@@ -102,7 +104,7 @@ Item {
         id: listedBody
         ListView {
             objectName: "simulatorList"
-            model: state.simulators
+            model: listState.simulators
             clip: true
             reuseItems: true
             topMargin: 8
@@ -110,8 +112,8 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             delegate: SimulatorCard {
                 width: ListView.view.width
-                onFavoriteToggled: row => state.toggleFavorite(row)
-                onBootRequested: udid => state.bootSimulator(udid)
+                onFavoriteToggled: row => listState.toggleFavorite(row)
+                onBootRequested: udid => listState.bootSimulator(udid)
             }
         }
     }
