@@ -7,24 +7,25 @@
 
 namespace {
 
-[[noreturn]] void failToSplit(const QString& commandText, const QString& problem)
-{
+[[noreturn]] void failToSplit(const QString& commandText, const QString& problem) {
     throw CommandFailure(commandText.trimmed() + QStringLiteral(", error: ") + problem, std::nullopt);
 }
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
 
 // Inside double quotes a backslash only escapes the characters that would otherwise end the quote or
 // be expanded by a shell; before anything else it stays, as a shell keeps it.
-bool isEscapableInDoubleQuotes(QChar c) { return c == u'$' || c == u'`' || c == u'"' || c == u'\\'; }
+bool isEscapableInDoubleQuotes(QChar c) {
+    return c == u'$' || c == u'`' || c == u'"' || c == u'\\';
+}
 
-QString displayArgument(const QString& argument)
-{
+QString displayArgument(const QString& argument) {
     if (argument.isEmpty())
         return QStringLiteral("\"\"");
-    const bool needsQuotes = std::any_of(argument.cbegin(), argument.cend(), [](QChar c) {
-        return c.isSpace() || c == u'"' || c == u'\'';
-    });
+    const bool needsQuotes = std::any_of(argument.cbegin(), argument.cend(),
+                                         [](QChar c) { return c.isSpace() || c == u'"' || c == u'\''; });
     if (!needsQuotes)
         return argument;
     if (argument.contains(u'"') && !argument.contains(u'\''))
@@ -34,8 +35,7 @@ QString displayArgument(const QString& argument)
 
 } // namespace
 
-QList<CommandLine> splitScript(const QString& script)
-{
+QList<CommandLine> splitScript(const QString& script) {
     QList<CommandLine> commands;
     QStringList words;
     QString word;
@@ -66,7 +66,8 @@ QList<CommandLine> splitScript(const QString& script)
             commandStart = i + 1;
         } else if (c == u'\\') {
             if (i + 1 == size)
-                failToSplit(script.mid(commandStart), QStringLiteral("nothing to escape after the last backslash"));
+                failToSplit(script.mid(commandStart),
+                            QStringLiteral("nothing to escape after the last backslash"));
             const QChar escaped = script.at(++i);
             // A backslash before a newline joins the two lines into one, inside a word or between words.
             if (escaped != u'\n') {
@@ -111,8 +112,7 @@ QList<CommandLine> splitScript(const QString& script)
     return commands;
 }
 
-QString displayCommandLine(const CommandLine& command)
-{
+QString displayCommandLine(const CommandLine& command) {
     QString text = command.program;
     for (const QString& argument : command.arguments)
         text += u' ' + displayArgument(argument);

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
 
 // The byte offset at which `bytes` stop being well-formed UTF-8 (overlong forms, surrogates, code

@@ -3,23 +3,21 @@
 #include "platform/command-failure.h"
 #include "platform/command-output.h"
 
+#include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPromise>
 #include <QScopeGuard>
-#include <QCoro/QCoroFuture>
-
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <utility>
-
 #include <fcntl.h>
 #include <limits.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -28,8 +26,7 @@ struct WorkingDirectory {
     bool exists = false;
 };
 
-QString pathOfRemovedCurrentDirectory()
-{
+QString pathOfRemovedCurrentDirectory() {
 #if defined(Q_OS_LINUX)
     // getcwd() fails once the directory is removed, but the kernel still knows where it was.
     char target[PATH_MAX];
@@ -57,8 +54,7 @@ QString pathOfRemovedCurrentDirectory()
 
 // QDir::currentPath() gives an empty path once the directory is gone, and the console lines of a start
 // failure must still say which directory it was.
-WorkingDirectory currentWorkingDirectory()
-{
+WorkingDirectory currentWorkingDirectory() {
     WorkingDirectory directory;
     if (char* path = ::getcwd(nullptr, 0)) {
         directory.path = QFile::decodeName(path);
@@ -69,39 +65,36 @@ WorkingDirectory currentWorkingDirectory()
     // The directory exists when its path still leads to the directory we are in.
     struct stat here {};
     struct stat there {};
-    directory.exists = !directory.path.isEmpty() && ::stat(".", &here) == 0
-                       && ::stat(QFile::encodeName(directory.path).constData(), &there) == 0
-                       && here.st_dev == there.st_dev && here.st_ino == there.st_ino;
+    directory.exists = !directory.path.isEmpty() && ::stat(".", &here) == 0 &&
+                       ::stat(QFile::encodeName(directory.path).constData(), &there) == 0 &&
+                       here.st_dev == there.st_dev && here.st_ino == there.st_ino;
     return directory;
 }
 
 // Looked up by us rather than by QProcess, because a file of that name without any execute bit must
 // be passed over in favour of a later directory.
-QString resolveProgram(const QString& name)
-{
+QString resolveProgram(const QString& name) {
     if (name.contains(u'/') || !qEnvironmentVariableIsSet("PATH"))
         return name;
     const QStringList directories = qEnvironmentVariable("PATH").split(u':');
     for (const QString& directory : directories) {
         // An empty entry stands for the current directory, as in a shell's lookup.
         const QFileInfo candidate(QDir(directory.isEmpty() ? QStringLiteral(".") : directory), name);
-        if (candidate.isFile()
-            && (candidate.permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)))
+        if (candidate.isFile() &&
+            (candidate.permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)))
             return candidate.filePath();
     }
     return name;
 }
 
-void writeTo(FILE* stream, QByteArrayView bytes)
-{
+void writeTo(FILE* stream, QByteArrayView bytes) {
     std::fwrite(bytes.data(), 1, static_cast<size_t>(bytes.size()), stream);
     std::fflush(stream);
 }
 
 // Settles with true when the process has finished and with false at once when it cannot be started;
 // awaiting QProcess's own started signal would wait out its whole timeout in the second case.
-QFuture<bool> whenEnded(QProcess& process)
-{
+QFuture<bool> whenEnded(QProcess& process) {
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
     const auto settle = [promise](bool started) {
@@ -119,22 +112,20 @@ QFuture<bool> whenEnded(QProcess& process)
 }
 
 [[noreturn]] void reportStartFailure(const CommandLine& started, const QString& commandLine,
-                                     const QString& error, const WorkingDirectory& directory)
-{
+                                     const QString& error, const WorkingDirectory& directory) {
     const QString lastLine = directory.exists ? QStringLiteral("    command: ") + commandLine
                                               : QStringLiteral("Missing working directory ") + directory.path;
-    const QString lines = error + u'\n' + QStringLiteral("$ ") + displayCommandLine(started) + u'\n'
-                          + QStringLiteral("workingDirectory: ") + directory.path + QStringLiteral("\n\n")
-                          + QStringLiteral("  Check that ") + started.program + QStringLiteral(" exists\n")
-                          + lastLine + QStringLiteral("\n\n");
+    const QString lines = error + u'\n' + QStringLiteral("$ ") + displayCommandLine(started) + u'\n' +
+                          QStringLiteral("workingDirectory: ") + directory.path + QStringLiteral("\n\n") +
+                          QStringLiteral("  Check that ") + started.program + QStringLiteral(" exists\n") +
+                          lastLine + QStringLiteral("\n\n");
     writeTo(stderr, lines.toUtf8());
-    throw CommandFailure(commandLine + QStringLiteral(", error: ") + error + QStringLiteral(", workingDirectory: ")
-                             + directory.path,
+    throw CommandFailure(commandLine + QStringLiteral(", error: ") + error +
+                             QStringLiteral(", workingDirectory: ") + directory.path,
                          std::nullopt);
 }
 
-QCoro::Task<CommandResult> runOne(CommandLine command)
-{
+QCoro::Task<CommandResult> runOne(CommandLine command) {
     const QString commandLine = displayCommandLine(command);
     writeTo(stdout, (QStringLiteral("$ ") + commandLine + u'\n').toUtf8());
 
@@ -175,12 +166,14 @@ QCoro::Task<CommandResult> runOne(CommandLine command)
 
     CommandResult result;
     // QProcess gives the signal number as the exit code of a child that a signal ended.
-    result.exitCode = process.exitStatus() == QProcess::CrashExit ? 128 + process.exitCode() : process.exitCode();
-    result.standardOutput = decodeCommandOutput(standardOutput, QStringLiteral("standard output"), commandLine);
+    result.exitCode =
+        process.exitStatus() == QProcess::CrashExit ? 128 + process.exitCode() : process.exitCode();
+    result.standardOutput =
+        decodeCommandOutput(standardOutput, QStringLiteral("standard output"), commandLine);
     result.standardError = decodeCommandOutput(standardError, QStringLiteral("standard error"), commandLine);
     if (result.exitCode != 0) {
-        throw CommandFailure(commandLine + QStringLiteral(", exitCode ") + QString::number(result.exitCode)
-                                 + QStringLiteral(", workingDirectory: ") + directory.path,
+        throw CommandFailure(commandLine + QStringLiteral(", exitCode ") + QString::number(result.exitCode) +
+                                 QStringLiteral(", workingDirectory: ") + directory.path,
                              std::move(result));
     }
     co_return result;
@@ -191,8 +184,7 @@ struct Turn {
     QPromise<void> own;
 };
 
-Turn takeTurn(QFuture<void>& latest)
-{
+Turn takeTurn(QFuture<void>& latest) {
     QPromise<void> own;
     own.start();
     QFuture<void> previous = std::exchange(latest, own.future());
@@ -200,8 +192,7 @@ Turn takeTurn(QFuture<void>& latest)
 }
 
 // Touches nothing of the runner, which may be gone before the run ends.
-QCoro::Task<QList<CommandResult>> runInTurn(Turn turn, QList<CommandLine> commands)
-{
+QCoro::Task<QList<CommandResult>> runInTurn(Turn turn, QList<CommandLine> commands) {
     const auto endTurn = qScopeGuard([&turn] { turn.own.finish(); });
     co_await turn.previous;
     QList<CommandResult> results;
@@ -213,18 +204,14 @@ QCoro::Task<QList<CommandResult>> runInTurn(Turn turn, QList<CommandLine> comman
 } // namespace
 
 CommandRunner::CommandRunner(QObject* parent)
-    : QObject(parent)
-{
-}
+    : QObject(parent) {}
 
-QCoro::Task<QList<CommandResult>> CommandRunner::run(QString script)
-{
+QCoro::Task<QList<CommandResult>> CommandRunner::run(QString script) {
     QList<CommandLine> commands = splitScript(script);
     co_return co_await runInTurn(takeTurn(m_previousRun), std::move(commands));
 }
 
-QCoro::Task<QList<CommandResult>> CommandRunner::run(CommandLine command)
-{
+QCoro::Task<QList<CommandResult>> CommandRunner::run(CommandLine command) {
     QList<CommandLine> commands{std::move(command)};
     co_return co_await runInTurn(takeTurn(m_previousRun), std::move(commands));
 }

@@ -3,11 +3,11 @@
 #include "platform/command-line.h"
 #include "platform/command-result.h"
 
+#include <QCoro/QCoroTask>
 #include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QCoro/QCoroTask>
 
 // Runs commands as child processes, with no shell between, in the application's current directory and
 // with its environment. Each command is echoed to our standard output as "$ " and its display form,

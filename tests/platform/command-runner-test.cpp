@@ -62,10 +62,16 @@ public:
         m_saved = ::dup(descriptor);
         ::dup2(m_file.handle(), descriptor);
     }
+    // QTest reports a failed check on standard output at once, so on failure the capture is passed on.
     ~CapturedStream() {
         std::fflush(nullptr);
         ::dup2(m_saved, m_descriptor);
         ::close(m_saved);
+        if (QTest::currentTestFailed()) {
+            const QByteArray captured = bytes();
+            [[maybe_unused]] const auto written =
+                ::write(m_descriptor, captured.constData(), captured.size());
+        }
     }
     CapturedStream(const CapturedStream&) = delete;
     CapturedStream& operator=(const CapturedStream&) = delete;
