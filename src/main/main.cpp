@@ -1,14 +1,38 @@
+#include "platform/failure-report.h"
+#include "platform/preference-store.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <cstdio>
+
 Q_IMPORT_QML_PLUGIN(VelkaroPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
+
+namespace {
+
+// Without the store the page still works; favourites then live only as long as the window.
+void registerPreferenceStore()
+{
+    try {
+        PreferenceStore::registerPlatformFormat();
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "Could not set up the preference store (%s): the application may not work as expected.\n",
+                     qPrintable(textFormOf(failure)));
+    }
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Velkaro"));
+    // With the application name this makes the macOS defaults domain dev.velkaro.Velkaro, the
+    // bundle identifier.
+    QGuiApplication::setOrganizationDomain(QStringLiteral("velkaro.dev"));
+    registerPreferenceStore();
 
     QQmlApplicationEngine engine;
     // Qt 6.5 and later look here by themselves; 6.4 needs telling where static modules live.

@@ -54,12 +54,15 @@ void SimulatorListModel::replace(std::vector<SimulatorDevice> devices)
     endResetModel();
 }
 
-void SimulatorListModel::setFavorite(int row, bool isFavorite)
+void SimulatorListModel::markFavorites(const QSet<QString>& favorites)
 {
-    SimulatorDevice& device = m_devices.at(static_cast<size_t>(row));
-    if (device.isFavorite == isFavorite)
-        return;
-    device.isFavorite = isFavorite;
-    const QModelIndex changed = index(row);
-    emit dataChanged(changed, changed, {IsFavoriteRole});
+    for (size_t row = 0; row < m_devices.size(); ++row) {
+        SimulatorDevice& device = m_devices[row];
+        const bool isFavorite = favorites.contains(device.udid);
+        if (device.isFavorite == isFavorite)
+            continue;
+        device.isFavorite = isFavorite;
+        const QModelIndex changed = index(static_cast<int>(row));
+        emit dataChanged(changed, changed, {IsFavoriteRole});
+    }
 }

@@ -3,6 +3,7 @@
 #include "page/simulator-device.h"
 
 #include <QAbstractListModel>
+#include <QSet>
 
 #include <vector>
 
@@ -25,7 +26,8 @@ public:
     [[nodiscard]] bool isEmpty() const { return m_devices.empty(); }
 
     void replace(std::vector<SimulatorDevice> devices);
-    void setFavorite(int row, bool isFavorite);
+    // Marks exactly the devices whose identifier is among the favourites.
+    void markFavorites(const QSet<QString>& favorites);
 
 private:
     std::vector<SimulatorDevice> m_devices;

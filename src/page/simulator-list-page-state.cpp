@@ -1,44 +1,16 @@
 #include "page/simulator-list-page-state.h"
 
 #include "platform/command-runner.h"
+#include "platform/failure-report.h"
 #include "platform/failure.h"
+#include "platform/preference-store.h"
 #include "simctl/simulator-boot.h"
 #include "simctl/simulator-listing.h"
 
 #include <QPointer>
-#include <boost/stacktrace.hpp>
+#include <QSet>
+#include <qcorosignal.h>
 
-#include <cstdio>
-#include <sstream>
-
-namespace {
-
-QString textFormOf(const std::exception& failure)
-{
-    if (const auto* own = dynamic_cast<const Failure*>(&failure))
-        return own->textForm();
-    return QString::fromUtf8(failure.what());
-}
-
-// Our own failures carry the stack of where they were raised; for anything else the stack of the
-// handler is the best that is left.
-QString stackTraceOf(const std::exception& failure)
-{
-    if (const auto* own = dynamic_cast<const Failure*>(&failure))
-        return own->stackTraceText();
-    std::ostringstream text;
-    text << boost::stacktrace::stacktrace();
-    return QString::fromStdString(text.str());
-}
-
-void writeConsoleLines(const QString& text)
-{
-    const QByteArray bytes = text.endsWith(QLatin1Char('\n')) ? text.toUtf8() : (text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
-    std::fflush(stderr);
-}
-
-} // namespace
 
 SimulatorListPageState::SimulatorListPageState(QObject* parent)
     : QObject(parent)
@@ -48,6 +20,7 @@ SimulatorListPageState::SimulatorListPageState(QObject* parent)
 void SimulatorListPageState::componentComplete()
 {
     fetchSimulators();
+    _loadFavoriteSimulators();
 }
 
 void SimulatorListPageState::fetchSimulators()
@@ -58,6 +31,12 @@ void SimulatorListPageState::fetchSimulators()
 void SimulatorListPageState::bootSimulator(const QString& udid)
 {
     _bootSimulator(udid);
+}
+
+void SimulatorListPageState::toggleFavorite(int row)
+{
+    if (row >= 0 && row < _simulators.rowCount())
+        _toggleFavorite(row);
 }
 
 SimulatorListPageState::BodyState SimulatorListPageState::_buildBody() const
@@ -92,6 +71,9 @@ QCoro::Task<> SimulatorListPageState::_fetchSimulators()
     try {
         CommandRunner runner;
         const QList<CommandResult> results = co_await runner.run(listDevicesCommandLine());
+        if (!self)
+            co_return;
+        co_await favoritesLoadEnded();
         if (!self)
             co_return;
         finishListing(listing, devicesFromListingResults(results, _favoriteSimulators));
@@ -131,14 +113,12 @@ void SimulatorListPageState::finishListing(ListingTicket listing, std::vector<Si
 
 void SimulatorListPageState::failListing(ListingTicket listing, const std::exception& failure)
 {
-    const QString textForm = textFormOf(failure);
-    writeConsoleLines(textForm);
-    writeConsoleLines(stackTraceOf(failure));
+    reportFailure(failure);
     if (isSuperseded(listing))
         return;
     m_newestEndedListing = listing.startOrder;
     changeState([&] {
-        _errorMessage = QStringLiteral("Error fetching simulators: ") + textForm;
+        _errorMessage = QStringLiteral("Error fetching simulators: ") + textFormOf(failure);
         _isLoading = false;
     });
 }
@@ -157,4 +137,84 @@ QCoro::Task<> SimulatorListPageState::_bootSimulator(QString udid)
 void SimulatorListPageState::_showMessage(const QString& text)
 {
     emit messageShown(text);
+}
+
+// A load that fails is not retried on its own; the next save tries again before it writes.
+QCoro::Task<> SimulatorListPageState::_loadFavoriteSimulators()
+{
+    const QPointer<SimulatorListPageState> self(this);
+    m_favoritesLoad = FavoritesLoad::Loading;
+    try {
+        PreferenceStore* store = co_await PreferenceStore::open();
+        if (!self)
+            co_return;
+        adoptStoredFavorites(store->readTextList(favoriteSimulatorsKey).value_or(QStringList()));
+    } catch (const TypeFailure& failure) {
+        // A stored value that is not a list of texts holds no identifier to keep: the first save
+        // may replace it.
+        if (!self)
+            co_return;
+        adoptStoredFavorites({});
+        reportFailure(failure);
+    } catch (const std::exception& failure) {
+        if (!self)
+            co_return;
+        m_favoritesLoad = FavoritesLoad::NotLoaded;
+        emit favoritesSettled();
+        reportFailure(failure);
+    }
+}
+
+void SimulatorListPageState::adoptStoredFavorites(const QStringList& stored)
+{
+    _favoriteSimulators = withPendingToggles(stored, m_togglesBeforeLoad);
+    m_togglesBeforeLoad.clear();
+    m_favoritesLoad = FavoritesLoad::Loaded;
+    markListedFavorites();
+    emit favoriteSimulatorsChanged();
+    emit favoritesSettled();
+}
+
+QCoro::Task<> SimulatorListPageState::favoritesLoadEnded()
+{
+    if (m_favoritesLoad == FavoritesLoad::Loading)
+        co_await qCoro(this, &SimulatorListPageState::favoritesSettled);
+}
+
+void SimulatorListPageState::markListedFavorites()
+{
+    const QSet<QString> favorites(_favoriteSimulators.cbegin(), _favoriteSimulators.cend());
+    _simulators.markFavorites(favorites);
+}
+
+void SimulatorListPageState::_toggleFavorite(int row)
+{
+    const SimulatorDevice& device = _simulators.devices().at(static_cast<size_t>(row));
+    const FavoriteToggle toggle{device.udid, !device.isFavorite};
+    applyFavoriteToggle(_favoriteSimulators, toggle);
+    if (m_favoritesLoad != FavoritesLoad::Loaded)
+        m_togglesBeforeLoad.append(toggle);
+    // Every card of that identifier changes with it, so that each mark keeps telling the truth.
+    markListedFavorites();
+    emit favoriteSimulatorsChanged();
+    _saveFavoriteSimulators();
+}
+
+QCoro::Task<> SimulatorListPageState::_saveFavoriteSimulators()
+{
+    const QPointer<SimulatorListPageState> self(this);
+    try {
+        if (m_favoritesLoad == FavoritesLoad::NotLoaded)
+            co_await _loadFavoriteSimulators();
+        else
+            co_await favoritesLoadEnded();
+        if (!self || m_favoritesLoad != FavoritesLoad::Loaded)
+            co_return; // never write over stored identifiers that this run has not seen
+        PreferenceStore* store = co_await PreferenceStore::open();
+        if (!self)
+            co_return;
+        store->writeTextList(favoriteSimulatorsKey, _favoriteSimulators);
+    } catch (const std::exception& failure) {
+        reportFailure(failure);
+    }
 }

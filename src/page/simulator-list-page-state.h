@@ -1,5 +1,6 @@
 #pragma once
 
+#include "favorites/favorite-list.h"
 #include "page/simulator-list-model.h"
 
 #include <QObject>
@@ -38,6 +39,7 @@ public:
 
     Q_INVOKABLE void fetchSimulators();
     Q_INVOKABLE void bootSimulator(const QString& udid);
+    Q_INVOKABLE void toggleFavorite(int row);
 
     // The start hook: runs once, when QML has set the page state up and before the first frame.
     void classBegin() override {}
@@ -50,6 +52,8 @@ signals:
     void favoriteSimulatorsChanged();
     // A transient message for the message bar at the bottom of the window.
     void messageShown(const QString& text);
+    // The favourites load has ended, whether it succeeded or not.
+    void favoritesSettled();
 
 private:
     struct ListingTicket {
@@ -59,6 +63,16 @@ private:
     QCoro::Task<> _fetchSimulators();
     QCoro::Task<> _bootSimulator(QString udid);
     void _showMessage(const QString& text);
+    QCoro::Task<> _loadFavoriteSimulators();
+    void _toggleFavorite(int row);
+    QCoro::Task<> _saveFavoriteSimulators();
+
+    // Whether the stored favourites are known. Until they are, a save could replace identifiers
+    // that this run never saw, and a listing would mark devices from an incomplete list.
+    enum class FavoritesLoad { NotLoaded, Loading, Loaded };
+    QCoro::Task<> favoritesLoadEnded();
+    void adoptStoredFavorites(const QStringList& stored);
+    void markListedFavorites();
     [[nodiscard]] BodyState _buildBody() const;
 
     // Applies a change and announces, once each, the properties that it changed.
@@ -73,6 +87,9 @@ private:
     bool _isLoading = true;
     std::optional<QString> _errorMessage;
     QStringList _favoriteSimulators;
+
+    FavoritesLoad m_favoritesLoad = FavoritesLoad::NotLoaded;
+    QList<FavoriteToggle> m_togglesBeforeLoad;
 
     quint64 m_listingsStarted = 0;
     quint64 m_newestEndedListing = 0; // start order of the latest-started listing that has ended

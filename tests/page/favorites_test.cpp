@@ -1,0 +1,259 @@
+#include "page/simulator-list-page-state.h"
+#include "platform/failure.h"
+#include "platform/preference-store.h"
+
+#include <QAbstractItemModelTester>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <qcorotask.h>
+
+#include <atomic>
+
+namespace {
+
+// Devices A to D in this order; the page marks and sorts them from the favourites.
+const QByteArray fourDevices = R"({"devices" : {"com.apple.CoreSimulator.SimRuntime.iOS-18-2" : [
+    {"udid" : "A", "name" : "Alpha", "state" : "Shutdown"},
+    {"udid" : "B", "name" : "Bravo", "state" : "Shutdown"},
+    {"udid" : "", "name" : "Nameless", "state" : "Shutdown"},
+    {"udid" : "D", "name" : "Delta", "state" : "Booted"}
+]}})";
+
+QStringList udidsOf(SimulatorListModel* model)
+{
+    QStringList udids;
+    for (const SimulatorDevice& device : model->devices())
+        udids << device.udid;
+    return udids;
+}
+
+QStringList favoriteUdidsOf(SimulatorListModel* model)
+{
+    QStringList udids;
+    for (const SimulatorDevice& device : model->devices())
+        if (device.isFavorite)
+            udids << device.udid;
+    return udids;
+}
+
+int rowOf(SimulatorListModel* model, const QString& udid)
+{
+    return static_cast<int>(udidsOf(model).indexOf(udid));
+}
+
+PreferenceStore& openStore()
+{
+    return *QCoro::waitFor(PreferenceStore::open());
+}
+
+} // namespace
+
+// The favourites as the user sees them across presses and runs: every "run" is a new page state
+// over a store that has been forgotten and reads its file again.
+class FavoritesTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+
+    // What the store file holds, as a new run would read it.
+    std::optional<QStringList> storedFavorites()
+    {
+        openStore().waitForWrites();
+        PreferenceStore::resetForTests();
+        return openStore().readTextList(favoriteSimulatorsKey);
+    }
+
+    void store(const QVariant& value)
+    {
+        PreferenceStore& preferences = openStore();
+        if (value.isValid())
+            preferences.writeTextList(favoriteSimulatorsKey, value.toStringList());
+        preferences.waitForWrites();
+        PreferenceStore::resetForTests();
+    }
+
+    void storeRaw(const QByteArray& json)
+    {
+        QFile file(m_folder.filePath(QStringLiteral("store.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json);
+        file.close();
+        PreferenceStore::resetForTests();
+    }
+
+    static void startPage(SimulatorListPageState& page)
+    {
+        page.componentComplete();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        qputenv("PATH", qgetenv("VELKARO_SIMULATED_TOOLS") + ':' + qgetenv("PATH"));
+        qputenv("VELKARO_SIMULATED_STATE_DIR", m_folder.filePath(QStringLiteral("state")).toUtf8());
+        QFile listing(m_folder.filePath(QStringLiteral("listing.json")));
+        QVERIFY(listing.open(QIODevice::WriteOnly));
+        listing.write(fourDevices);
+        listing.close();
+        qputenv("VELKARO_SIMULATED_LISTING", listing.fileName().toUtf8());
+    }
+
+    void init()
+    {
+        PreferenceStore::setReadHookForTests({});
+        QFile::remove(m_folder.filePath(QStringLiteral("store.json")));
+        PreferenceStore::setFilePath(m_folder.filePath(QStringLiteral("store.json")));
+        PreferenceStore::resetForTests();
+    }
+
+    void storedFavoritesAreListedFirstAtStart_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<QStringList>("favorites");
+        QTest::newRow("no entry") << QVariant() << QStringList{"A", "B", "", "D"} << QStringList{};
+        QTest::newRow("empty list") << QVariant(QStringList{}) << QStringList{"A", "B", "", "D"} << QStringList{};
+        QTest::newRow("two, in listing order") << QVariant(QStringList{"D", "B"}) << QStringList{"B", "D", "A", ""}
+                                               << QStringList{"B", "D"};
+        QTest::newRow("unlisted and differently cased ids mark nothing")
+            << QVariant(QStringList{"gone", "a"}) << QStringList{"A", "B", "", "D"} << QStringList{};
+        QTest::newRow("empty identifier") << QVariant(QStringList{""}) << QStringList{"", "A", "B", "D"}
+                                          << QStringList{""};
+    }
+    void storedFavoritesAreListedFirstAtStart()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QStringList, order);
+        QFETCH(QStringList, favorites);
+        store(stored);
+        SimulatorListPageState page;
+        startPage(page);
+        QCOMPARE(udidsOf(page.simulators()), order);
+        QCOMPARE(favoriteUdidsOf(page.simulators()), favorites);
+    }
+
+    void marksAndUnmarksAreStoredInOrder()
+    {
+        store(QStringList{"gone"});
+        SimulatorListPageState page;
+        QAbstractItemModelTester tester(page.simulators());
+        startPage(page);
+        SimulatorListModel* devices = page.simulators();
+
+        page.toggleFavorite(rowOf(devices, "A"));
+        page.toggleFavorite(rowOf(devices, "B"));
+        QCOMPARE(udidsOf(devices), (QStringList{"A", "B", "", "D"})); // cards keep their places
+        QCOMPARE(favoriteUdidsOf(devices), (QStringList{"A", "B"}));
+        QCOMPARE(storedFavorites(), (QStringList{"gone", "A", "B"}));
+
+        page.toggleFavorite(rowOf(devices, "A"));
+        QCOMPARE(favoriteUdidsOf(devices), QStringList{"B"});
+        QCOMPARE(storedFavorites(), (QStringList{"gone", "B"}));
+
+        page.toggleFavorite(rowOf(devices, ""));
+        QCOMPARE(storedFavorites(), (QStringList{"gone", "B", ""}));
+
+        // The next listing puts the new favourites first.
+        page.fetchSimulators();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 10000);
+        QCOMPARE(udidsOf(devices), (QStringList{"B", "", "A", "D"}));
+    }
+
+    void markThenUnmarkRestoresWhatWasStored_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("no entry") << QVariant() << QStringList{};
+        QTest::newRow("others") << QVariant(QStringList{"x", "B"}) << QStringList{"x", "B"};
+    }
+    void markThenUnmarkRestoresWhatWasStored()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QStringList, expected);
+        store(stored);
+        SimulatorListPageState page;
+        startPage(page);
+        page.toggleFavorite(rowOf(page.simulators(), "A"));
+        page.toggleFavorite(rowOf(page.simulators(), "A"));
+        QCOMPARE(storedFavorites(), expected);
+    }
+
+    void rapidPressesStoreTheFinalList()
+    {
+        SimulatorListPageState page;
+        startPage(page);
+        for (int press = 0; press < 25; ++press)
+            page.toggleFavorite(rowOf(page.simulators(), "D"));
+        QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{"D"});
+        QTRY_COMPARE(storedFavorites(), QStringList{"D"});
+    }
+
+    // A duplicate left behind would bring the device back marked at the next listing.
+    void unmarkingRemovesEveryCopy()
+    {
+        store(QStringList{"B", "A", "B"});
+        SimulatorListPageState page;
+        startPage(page);
+        page.toggleFavorite(rowOf(page.simulators(), "B"));
+        QCOMPARE(storedFavorites(), QStringList{"A"});
+    }
+
+    void unreadableValueFailsTheLoadQuietlyAndTheFirstSaveReplacesIt()
+    {
+        storeRaw(R"({"velkaro.favoriteSimulators": 42})");
+        SimulatorListPageState page;
+        startPage(page);
+        QCOMPARE(page.bodyState(), SimulatorListPageState::BodyState::Listed);
+        QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{});
+        page.toggleFavorite(rowOf(page.simulators(), "B"));
+        QCOMPARE(storedFavorites(), QStringList{"B"});
+    }
+
+    // The load is slow; presses made before it ends must not cost the stored identifiers, and the
+    // listing must not mark devices from the list it had before the load.
+    void pressesBeforeTheLoadEndsKeepStoredFavorites()
+    {
+        store(QStringList{"A", "gone"});
+        std::atomic<bool> release = false;
+        PreferenceStore::setReadHookForTests([&release] {
+            while (!release)
+                QThread::msleep(5);
+        });
+        SimulatorListPageState page;
+        page.componentComplete();
+        QTest::qWait(300); // the listing has ended by now, and waits for the favourites
+        QVERIFY(page.isLoading());
+        release = true;
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 10000);
+        QCOMPARE(udidsOf(page.simulators()), (QStringList{"A", "B", "", "D"}));
+        QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{"A"});
+        PreferenceStore::setReadHookForTests({});
+    }
+
+    void failedLoadHoldsSavesUntilTheStoreCanBeRead()
+    {
+        store(QStringList{"A", "gone"});
+        std::atomic<int> failuresLeft = 1;
+        PreferenceStore::setReadHookForTests([&failuresLeft] {
+            if (failuresLeft-- > 0)
+                throw Failure(QStringLiteral("the disk is asleep"));
+        });
+        SimulatorListPageState page;
+        startPage(page);
+        QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{});
+
+        // The save loads first, then applies the press to what was stored.
+        page.toggleFavorite(rowOf(page.simulators(), "B"));
+        QTRY_COMPARE(page.favoriteSimulators(), (QStringList{"A", "gone", "B"}));
+        QCOMPARE(favoriteUdidsOf(page.simulators()), (QStringList{"A", "B"}));
+        PreferenceStore::setReadHookForTests({});
+        QCOMPARE(storedFavorites(), (QStringList{"A", "gone", "B"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(FavoritesTest)
+#include "favorites_test.moc"
