@@ -60,10 +60,13 @@ Item {
 
         Shape {
             anchors.fill: parent
-            // The default renderer does not antialias curves by itself; multisampling the layer
-            // keeps the arc's edges smooth.
+            // Qt 6.4's shape renderer does not antialias curves. Drawing the arc four times larger
+            // into a mipmapped layer and scaling it down smooths the edges at any scale factor up
+            // to four, where multisampling alone would not help a scaled-up grab.
             layer.enabled: true
-            layer.samples: 4
+            layer.textureSize: Qt.size(width * 4, height * 4)
+            layer.smooth: true
+            layer.mipmap: true
 
             ShapePath {
                 strokeColor: indicator.color

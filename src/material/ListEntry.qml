@@ -7,6 +7,7 @@ import Velkaro.Material
 // lines, with trailing content (the children of the entry, laid out in a row and centred on one
 // another) top-aligned beside the text, as three-line items align them.
 //
+// Like any list item it spans its container: it takes its parent's width unless given one.
 // The subtitle is plain text in onSurfaceVariant unless the user sets subtitleTextFormat, so a
 // rich-text subtitle can carry its own colours.
 Item {
@@ -20,6 +21,7 @@ Item {
 
     readonly property int _padding: 12
 
+    width: parent ? parent.width : implicitWidth
     implicitWidth: 16 + Math.max(titleText.implicitWidth, subtitleText.implicitWidth) + 16
                    + (trailingRow.visibleChildren.length > 0 ? trailingRow.implicitWidth + 16 : 0)
     implicitHeight: Math.max(88, _padding + Math.max(textColumn.implicitHeight, trailingRow.implicitHeight)
@@ -64,6 +66,9 @@ Item {
             wrapMode: Text.Wrap
             elide: Text.ElideRight
             maximumLineCount: 2
+            // Rich text ignores maximumLineCount: cut it at two lines all the same.
+            height: Math.min(implicitHeight, 2 * MaterialType.bodyMediumLineHeight)
+            clip: true
             Accessible.ignored: true
         }
     }

@@ -7,8 +7,10 @@
 #include <QPainter>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickItemGrabResult>
 #include <QQuickView>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -70,6 +72,9 @@ std::unique_ptr<QQuickView> MaterialGalleryTest::load(const QString &scene)
     view->show();
     if (!QTest::qWaitForWindowExposed(view.get()))
         return nullptr;
+    // Let entry animations (the message bar's fade and scale) finish, so the picture shows the
+    // resting look; nothing is asserted about their timing.
+    QTest::qWait(400);
     return view;
 }
 
@@ -127,8 +132,19 @@ void MaterialGalleryTest::rendersWithoutQmlWarnings()
         painter.drawImage(frame * shots.first().width(), 0, shots.at(frame));
     painter.end();
 
-    const QString file = m_output.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png"));
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+    const QString file = m_output.filePath(name + QStringLiteral(".png"));
     QVERIFY2(strip.save(file), qPrintable(file));
+
+    // The scene drawn again at twice the size shows whether shadows, arcs and glyphs stay sharp
+    // when scaled (a pre-rendered bitmap would blur here).
+    QQuickItem *root = view->rootObject();
+    const QSharedPointer<QQuickItemGrabResult> twice = root->grabToImage((root->size() * 2).toSize());
+    QVERIFY(twice);
+    QSignalSpy ready(twice.data(), &QQuickItemGrabResult::ready);
+    QVERIFY(ready.wait());
+    const QString twiceFile = m_output.filePath(name + QStringLiteral("@2x.png"));
+    QVERIFY2(twice->image().save(twiceFile), qPrintable(twiceFile));
 }
 
 void MaterialGalleryTest::topAppBarShowsThePageColour()

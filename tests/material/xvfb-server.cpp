@@ -8,12 +8,10 @@
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
@@ -43,30 +41,25 @@ XvfbServer::XvfbServer()
     int fds[2];
     if (pipe(fds) != 0)
         return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
 
-    // -displayfd lets the server pick a free display itself, so parallel tests cannot collide.
-    std::string fdArg = std::to_string(fds[1]);
-    std::string program = "Xvfb";
-    std::string displayFd = "-displayfd";
-    std::string screen = "-screen";
-    std::string screenNumber = "0";
-    std::string geometry = "1280x1024x24";
-    std::string noListen = "-nolisten";
-    std::string tcp = "tcp";
-    char *argv[] = {program.data(), displayFd.data(), fdArg.data(),    screen.data(), screenNumber.data(),
-                    geometry.data(), noListen.data(), tcp.data(), nullptr};
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
+    const pid_t pid = fork();
+    if (pid < 0) {
         close(fds[0]);
+        close(fds[1]);
         return;
     }
+    if (pid == 0) {
+        // A test that crashes never runs the destructor: tie the server's life to this process.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        close(fds[0]);
+        // -displayfd lets the server pick a free display itself, so parallel tests cannot collide.
+        const std::string displayFd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", displayFd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+               "tcp", static_cast<char *>(nullptr));
+        _exit(127);
+    }
 
+    close(fds[1]);
     const QByteArray number = readDisplayNumber(fds[0]);
     close(fds[0]);
     if (number.isEmpty()) {
