@@ -1,0 +1,232 @@
+#include "page/simulator-list-page-state.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString bootedTwiceError = QStringLiteral(
+    "An error was encountered processing the command (domain=com.apple.CoreSimulator.SimError, code=405):\n"
+    "Unable to boot device in current state: Booted\n");
+
+} // namespace
+
+// Boots through the page state against the simulated developer tools, which record every
+// argument vector they are started with.
+class BootTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_toolsPath = qgetenv("VELKARO_SIMULATED_TOOLS") + ':' + qgetenv("PATH");
+    QString m_log;
+
+    // The argument vectors of every tool run so far, the tool's name first.
+    QList<QStringList> invocations() const
+    {
+        QList<QStringList> lines;
+        QFile log(m_log);
+        if (!log.open(QIODevice::ReadOnly))
+            return lines;
+        for (const QByteArray& line : log.readAll().split('\n'))
+            if (!line.isEmpty())
+                lines << QJsonDocument::fromJson(line).toVariant().toStringList();
+        return lines;
+    }
+
+    // Boots and waits for the one message; also says whether a listing had started by then.
+    static QString boot(SimulatorListPageState& page, const QString& udid, bool* listingStarted = nullptr)
+    {
+        QString message;
+        bool loadingAtMessage = false;
+        const auto connection = QObject::connect(&page, &SimulatorListPageState::messageShown, &page,
+                                                 [&](const QString& text) {
+                                                     message = text;
+                                                     loadingAtMessage = page.isLoading();
+                                                 });
+        page.bootSimulator(udid);
+        [[maybe_unused]] const bool told = QTest::qWaitFor([&] { return !message.isNull(); }, 10000);
+        QObject::disconnect(connection);
+        if (listingStarted)
+            *listingStarted = loadingAtMessage;
+        return message;
+    }
+
+    static QString shutDownDevice(SimulatorListPageState& page)
+    {
+        for (const SimulatorDevice& device : page.simulators()->devices())
+            if (device.state == QLatin1String("Shutdown"))
+                return device.udid;
+        return {};
+    }
+
+    static void listOnce(SimulatorListPageState& page)
+    {
+        page.fetchSimulators();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        m_log = m_folder.filePath(QStringLiteral("tools.log"));
+        qputenv("VELKARO_SIMULATED_LOG", m_log.toUtf8());
+    }
+
+    void init()
+    {
+        qputenv("PATH", m_toolsPath);
+        for (const char* name : {"VELKARO_SIMULATED_BOOT_EXIT_CODE", "VELKARO_SIMULATED_BOOT_STDERR",
+                                 "VELKARO_SIMULATED_BOOT_DELAY", "VELKARO_SIMULATED_OPEN_EXIT_CODE",
+                                 "VELKARO_SIMULATED_OPEN_STDERR", "VELKARO_SIMULATED_XCODE27",
+                                 "VELKARO_SIMULATED_LISTING"})
+            qunsetenv(name);
+        QFile::remove(m_log);
+        // Each case starts with every device of the default listing in its first state.
+        QDir(m_folder.filePath(QStringLiteral("state"))).removeRecursively();
+        qputenv("VELKARO_SIMULATED_STATE_DIR", m_folder.filePath(QStringLiteral("state")).toUtf8());
+    }
+
+    void successfulBootListsAgainThenTells()
+    {
+        SimulatorListPageState page;
+        listOnce(page);
+        const QString udid = shutDownDevice(page);
+        const SimulatorDevice device{udid, {}, {}, false};
+        QFile::remove(m_log);
+
+        bool listingStarted = false;
+        QCOMPARE(boot(page, device.udid, &listingStarted),
+                 QStringLiteral("Successfully booted simulator with UUID: ") + device.udid);
+        QVERIFY(listingStarted);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 10000);
+        const QList<QStringList> expected{
+            {"xcrun", "simctl", "boot", device.udid, "--arch=x86_64"},
+            {"open", "-a", "Simulator"},
+            {"xcrun", "simctl", "list", "devices", "available", "-j"},
+        };
+        QCOMPARE(invocations(), expected);
+        const auto& devices = page.simulators()->devices();
+        const auto booted = std::find_if(devices.begin(), devices.end(),
+                                         [&](const SimulatorDevice& d) { return d.udid == device.udid; });
+        QCOMPARE(booted->state, QStringLiteral("Booted"));
+    }
+
+    // Every way a boot can fail: one message, no listing; the open runs only after a boot that
+    // worked.
+    void failedBootTellsWhy_data()
+    {
+        QTest::addColumn<QByteArrayList>("environment");
+        QTest::addColumn<bool>("bootDeviceFirst");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QStringList>("tools");
+        QTest::newRow("already booted") << QByteArrayList{} << true
+                                        << QStringLiteral("Error booting simulator: ") + bootedTwiceError
+                                        << QStringList{"xcrun"};
+        QTest::newRow("failure without standard error")
+            << QByteArrayList{"VELKARO_SIMULATED_BOOT_EXIT_CODE=1", "VELKARO_SIMULATED_BOOT_STDERR="} << false
+            << QStringLiteral("Error booting simulator: ") << QStringList{"xcrun"};
+        QTest::newRow("open fails on an older Mac")
+            << QByteArrayList{"VELKARO_SIMULATED_OPEN_EXIT_CODE=1", "VELKARO_SIMULATED_OPEN_STDERR=LSOpen failed"}
+            << false << QStringLiteral("Error booting simulator: LSOpen failed")
+            << QStringList{"xcrun", "open", "open"};
+        QTest::newRow("neither Simulator nor Device Hub")
+            << QByteArrayList{"VELKARO_SIMULATED_XCODE27=without-device-hub"} << false
+            << QStringLiteral("Error booting simulator: Unable to find application named 'Simulator'\n")
+            << QStringList{"xcrun", "open", "open"};
+    }
+    void failedBootTellsWhy()
+    {
+        QFETCH(QByteArrayList, environment);
+        QFETCH(bool, bootDeviceFirst);
+        QFETCH(QString, expected);
+        QFETCH(QStringList, tools);
+        SimulatorListPageState page;
+        listOnce(page);
+        const QString udid = shutDownDevice(page);
+        if (bootDeviceFirst)
+            QVERIFY(boot(page, udid).startsWith(QStringLiteral("Successfully")));
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 10000);
+        for (const QByteArray& assignment : environment)
+            qputenv(assignment.left(assignment.indexOf('=')), assignment.mid(assignment.indexOf('=') + 1));
+        QFile::remove(m_log);
+
+        QSignalSpy loading(&page, &SimulatorListPageState::isLoadingChanged);
+        QCOMPARE(boot(page, udid), expected);
+        QStringList toolsRun;
+        for (const QStringList& invocation : invocations())
+            toolsRun << invocation.front();
+        QCOMPARE(toolsRun, tools);
+        QCOMPARE(loading.count(), 0);
+    }
+
+    void missingToolTellsTheStartError()
+    {
+        qputenv("PATH", m_folder.path().toUtf8());
+        SimulatorListPageState page;
+        const QString message = boot(page, QStringLiteral("ABC"));
+        const QString prefix = QStringLiteral("Error booting simulator: xcrun simctl boot ABC --arch=x86_64, error: ");
+        QVERIFY2(message.startsWith(prefix), qPrintable(message));
+        QVERIFY(message.endsWith(QStringLiteral(", workingDirectory: ") + QDir::currentPath()));
+    }
+
+    // Outside data must reach the tools as exactly the argument it is, whatever it holds.
+    void identifierReachesTheToolsUnchanged_data()
+    {
+        QTest::addColumn<QByteArray>("xcode27");
+        QTest::newRow("Simulator application") << QByteArray("0");
+        QTest::newRow("Device Hub") << QByteArray("1");
+    }
+    void identifierReachesTheToolsUnchanged()
+    {
+        QFETCH(QByteArray, xcode27);
+        qputenv("VELKARO_SIMULATED_XCODE27", xcode27);
+        const QString udid = QStringLiteral("-rf a b \"q\" 'q' $(touch pwned); x&y=1");
+        QFile listing(m_folder.filePath(QStringLiteral("listing.json")));
+        QVERIFY(listing.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        listing.write("not json: every identifier boots");
+        listing.close();
+        qputenv("VELKARO_SIMULATED_LISTING", listing.fileName().toUtf8());
+
+        SimulatorListPageState page;
+        QCOMPARE(boot(page, udid), QStringLiteral("Successfully booted simulator with UUID: ") + udid);
+        QList<QStringList> expected{{"xcrun", "simctl", "boot", udid, "--arch=x86_64"}, {"open", "-a", "Simulator"}};
+        if (xcode27 == "1")
+            expected << QStringList{"open", "devices://device/open?id=-rf%20a%20b%20%22q%22%20%27q%27%20%24%28touch%20"
+                                            "pwned%29%3B%20x%26y%3D1"};
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 10000);
+        QCOMPARE(invocations().mid(0, expected.size()), expected);
+        QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("pwned"))));
+    }
+
+    void quickPressesBootSideBySideWithAMessageEach()
+    {
+        SimulatorListPageState page;
+        listOnce(page);
+        const QString udid = shutDownDevice(page);
+        QFile::remove(m_log);
+        qputenv("VELKARO_SIMULATED_BOOT_DELAY", "0.3");
+        QStringList messages;
+        connect(&page, &SimulatorListPageState::messageShown, this, [&](const QString& text) { messages << text; });
+        page.bootSimulator(udid);
+        page.bootSimulator(udid);
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, 10000);
+        messages.sort();
+        QCOMPARE(messages.front(), QStringLiteral("Error booting simulator: ") + bootedTwiceError);
+        QCOMPARE(messages.back(), QStringLiteral("Successfully booted simulator with UUID: ") + udid);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 10000);
+        int boots = 0;
+        for (const QStringList& invocation : invocations())
+            boots += invocation.value(2) == QLatin1String("boot");
+        QCOMPARE(boots, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(BootTest)
+#include "boot_test.moc"
