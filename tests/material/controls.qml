@@ -6,6 +6,9 @@ Item {
     width: 480
     height: 320
 
+    readonly property bool iconFontReady: MaterialIcons.loader.status === FontLoader.Ready
+    readonly property string iconFontFamily: MaterialIcons.family
+
     Row {
         IconButton {
             objectName: "refresh"

@@ -37,6 +37,7 @@ private slots:
     void controlsExposeTheirRoleAndName_data();
     void controlsExposeTheirRoleAndName();
     void tabVisitsEnabledControlsInOrderAndShowsFocus();
+    void iconFontIsEmbeddedInTheModule();
 
     void messageBarShowsMessagesOneAtATimeInOrder();
     void messageBarDismissBringsTheNextMessage();
@@ -219,6 +220,13 @@ void MaterialControlsTest::tabVisitsEnabledControlsInOrderAndShowsFocus()
         QCOMPARE(focused->objectName(), QLatin1String(name));
         QVERIFY(focused->property("visualFocus").toBool());
     }
+}
+
+void MaterialControlsTest::iconFontIsEmbeddedInTheModule()
+{
+    // Without it every icon button would draw an empty box, or nothing, where its glyph should be.
+    QVERIFY(m_view->rootObject()->property("iconFontReady").toBool());
+    QCOMPARE(m_view->rootObject()->property("iconFontFamily").toString(), QStringLiteral("Material Icons"));
 }
 
 void MaterialControlsTest::messageBarShowsMessagesOneAtATimeInOrder()
