@@ -8,12 +8,12 @@ debian_packages=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qtquick-shapes qml6-module-qttest
   libboost-json1.81-dev libboost-stacktrace1.81-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev
   fonts-roboto fonts-material-design-icons-iconfont
   xvfb xauth libgl1-mesa-dri
 )
 
-homebrew_packages=(cmake ninja qt qcoro6 boost googletest google-benchmark)
+homebrew_packages=(cmake ninja qt qcoro6 boost googletest google-benchmark simdjson)
 
 install_deps() {
   case "$(uname -s)" in
