@@ -106,9 +106,9 @@ Item {
             lineHeightMode: Text.FixedHeight
             lineHeight: MaterialType.bodyMediumLineHeight
             color: MaterialTheme.inverseOnSurface
+            // Messages carry what a tool said about a failure: show all of it, wrapped, rather
+            // than the two lines a snackbar usually stops at.
             wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
             Accessible.ignored: true
         }
     }

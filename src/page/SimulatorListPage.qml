@@ -60,7 +60,7 @@ Item {
         Item {
             Column {
                 anchors.centerIn: parent
-                width: Math.min(implicitWidth, parent.width - 32)
+                width: parent.width - 64
                 spacing: 16
 
                 Text {
@@ -90,7 +90,7 @@ Item {
             Text {
                 objectName: "emptyText"
                 anchors.centerIn: parent
-                width: Math.min(implicitWidth, parent.width - 32)
+                width: parent.width - 64
                 text: qsTr("No iOS simulators found on this machine.")
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter

@@ -1,0 +1,90 @@
+// Starts the real root, waits until the page shows the body asked for, and saves the window as a
+// PNG. Run it under a display with shadows (Xvfb), with the developer tools it should list from.
+//
+//   velkaro-screenshot OUT.png [listed|loading|failed|empty] [--boot]
+//
+// --boot presses Boot on the first card once the list shows, and waits for its message.
+
+#include "page/simulator-list-page-state.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(VelkaroPlugin)
+Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
+
+namespace {
+
+using BodyState = SimulatorListPageState::BodyState;
+
+std::optional<BodyState> bodyStateNamed(const QString& name)
+{
+    if (name == QLatin1String("listed"))
+        return BodyState::Listed;
+    if (name == QLatin1String("loading"))
+        return BodyState::Loading;
+    if (name == QLatin1String("failed"))
+        return BodyState::Failed;
+    if (name == QLatin1String("empty"))
+        return BodyState::Empty;
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Velkaro"));
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const bool boot = arguments.contains(QStringLiteral("--boot"));
+    const QStringList positional = QStringList(arguments).filter(QRegularExpression(QStringLiteral("^[^-]")));
+    const std::optional<BodyState> wanted = bodyStateNamed(positional.value(1, QStringLiteral("listed")));
+    if (positional.isEmpty() || !wanted) {
+        std::fprintf(stderr, "usage: velkaro-screenshot OUT.png [listed|loading|failed|empty] [--boot]\n");
+        return 2;
+    }
+    const QString output = positional.front();
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velkaro/MyApp.qml")));
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+    auto* page = window ? window->findChild<SimulatorListPageState*>() : nullptr;
+    if (!page)
+        return 1;
+
+    bool bootPressed = false;
+    bool messageShown = false;
+    QObject::connect(page, &SimulatorListPageState::messageShown, [&] { messageShown = true; });
+    QTimer poll;
+    int settledPolls = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (boot && !bootPressed && page->bodyState() == BodyState::Listed) {
+            bootPressed = true;
+            page->bootSimulator(page->simulators()->devices().front().udid);
+        }
+        const bool ready = page->bodyState() == *wanted && (!boot || messageShown);
+        settledPolls = ready ? settledPolls + 1 : 0;
+        // A few frames more, so that animations in progress have settled.
+        if (settledPolls < 8)
+            return;
+        poll.stop();
+        const bool saved = window->grabWindow().save(output);
+        std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(output));
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+    poll.start(50);
+    QTimer::singleShot(20000, [] {
+        std::fprintf(stderr, "the page never reached the state asked for\n");
+        QCoreApplication::exit(1);
+    });
+    return QGuiApplication::exec();
+}
