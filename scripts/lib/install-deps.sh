@@ -11,6 +11,7 @@ debian_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev
   fonts-roboto fonts-material-design-icons-iconfont
   xvfb xauth libgl1-mesa-dri
+  clang-14 libclang-rt-14-dev
 )
 
 homebrew_packages=(cmake ninja qt qcoro6 boost googletest google-benchmark simdjson)
