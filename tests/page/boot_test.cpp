@@ -1,4 +1,5 @@
 #include "page/simulator-list-page-state.h"
+#include "simulated-tools.h"
 
 #include <QDir>
 #include <QFile>
@@ -188,11 +189,7 @@ private slots:
         QFETCH(QByteArray, xcode27);
         qputenv("VELKARO_SIMULATED_XCODE27", xcode27);
         const QString udid = QStringLiteral("-rf a b \"q\" 'q' $(touch pwned); x&y=1");
-        QFile listing(m_folder.filePath(QStringLiteral("listing.json")));
-        QVERIFY(listing.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        listing.write("not json: every identifier boots");
-        listing.close();
-        qputenv("VELKARO_SIMULATED_LISTING", listing.fileName().toUtf8());
+        useSimulatedListing(m_folder, "not json: every identifier boots");
 
         SimulatorListPageState page;
         QCOMPARE(boot(page, udid), QStringLiteral("Successfully booted simulator with UUID: ") + udid);

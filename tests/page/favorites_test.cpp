@@ -1,6 +1,7 @@
 #include "page/simulator-list-page-state.h"
 #include "platform/failure.h"
 #include "platform/preference-store.h"
+#include "simulated-tools.h"
 
 #include <QAbstractItemModelTester>
 #include <QTemporaryDir>
@@ -93,13 +94,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());
-        qputenv("PATH", qgetenv("VELKARO_SIMULATED_TOOLS") + ':' + qgetenv("PATH"));
-        qputenv("VELKARO_SIMULATED_STATE_DIR", m_folder.filePath(QStringLiteral("state")).toUtf8());
-        QFile listing(m_folder.filePath(QStringLiteral("listing.json")));
-        QVERIFY(listing.open(QIODevice::WriteOnly));
-        listing.write(fourDevices);
-        listing.close();
-        qputenv("VELKARO_SIMULATED_LISTING", listing.fileName().toUtf8());
+        useSimulatedTools(m_folder);
+        useSimulatedListing(m_folder, fourDevices);
     }
 
     void init()

@@ -1,4 +1,5 @@
 #include "page/simulator-list-page-state.h"
+#include "simulated-tools.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -40,15 +41,11 @@ class SimulatorListPageStateTest : public QObject {
 
 private:
     QTemporaryDir m_folder;
-    QByteArray m_originalPath = qgetenv("PATH");
+    QByteArray m_toolsPath;
 
     void useListing(const QByteArray& bytes, const QString& name = QStringLiteral("listing.json"))
     {
-        QFile file(m_folder.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        file.close();
-        qputenv("VELKARO_SIMULATED_LISTING", file.fileName().toUtf8());
+        useSimulatedListing(m_folder, bytes, name);
     }
 
     static void waitUntilListed(SimulatorListPageState& state)
@@ -60,10 +57,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());
-        const QByteArray tools = qgetenv("VELKARO_SIMULATED_TOOLS");
-        QVERIFY2(!tools.isEmpty(), "VELKARO_SIMULATED_TOOLS names the simulated developer tools");
-        qputenv("PATH", tools + ':' + m_originalPath);
-        qputenv("VELKARO_SIMULATED_STATE_DIR", m_folder.filePath(QStringLiteral("state")).toUtf8());
+        QVERIFY2(!qgetenv("VELKARO_SIMULATED_TOOLS").isEmpty(), "VELKARO_SIMULATED_TOOLS names the simulated tools");
+        useSimulatedTools(m_folder);
+        m_toolsPath = qgetenv("PATH");
     }
 
     void init()
@@ -156,7 +152,7 @@ private slots:
         SimulatorListPageState state;
         state.fetchSimulators();
         waitUntilListed(state);
-        qputenv("PATH", qgetenv("VELKARO_SIMULATED_TOOLS") + ':' + m_originalPath);
+        qputenv("PATH", m_toolsPath);
         QCOMPARE(state.bodyState(), BodyState::Failed);
         const QString prefix =
             QStringLiteral("Error fetching simulators: CommandFailure(xcrun simctl list devices available -j, error: ");

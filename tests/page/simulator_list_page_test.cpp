@@ -1,5 +1,6 @@
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
+#include "simulated-tools.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -79,13 +80,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());
-        qputenv("PATH", qgetenv("VELKARO_SIMULATED_TOOLS") + ':' + qgetenv("PATH"));
-        qputenv("VELKARO_SIMULATED_STATE_DIR", m_folder.filePath(QStringLiteral("state")).toUtf8());
-        QFile file(m_folder.filePath(QStringLiteral("listing.json")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(listing);
-        file.close();
-        qputenv("VELKARO_SIMULATED_LISTING", file.fileName().toUtf8());
+        useSimulatedTools(m_folder);
+        useSimulatedListing(m_folder, listing);
     }
 
     void init()
