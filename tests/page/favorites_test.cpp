@@ -4,12 +4,15 @@
 #include "simulated-tools.h"
 
 #include <QAbstractItemModelTester>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <qcorotask.h>
 
 #include <atomic>
+#include <cstdio>
 
 namespace {
 
@@ -249,7 +252,52 @@ private slots:
         PreferenceStore::setReadHookForTests({});
         QCOMPARE(storedFavorites(), (QStringList{"A", "gone", "B"}));
     }
+
+    // A run of its own is a process of its own: this program started again, listing only.
+    void favoritesMarkedInOneRunAreListedFirstInTheNext()
+    {
+        {
+            SimulatorListPageState page;
+            startPage(page);
+            page.toggleFavorite(rowOf(page.simulators(), "D"));
+            page.toggleFavorite(rowOf(page.simulators(), ""));
+            openStore().waitForWrites();
+        }
+        QProcess nextRun;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VELKARO_LIST_ONLY_STORE"), m_folder.filePath(QStringLiteral("store.json")));
+        nextRun.setProcessEnvironment(environment);
+        nextRun.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(nextRun.waitForFinished(20000));
+        QCOMPARE(nextRun.exitCode(), 0);
+        const QString output = QString::fromUtf8(nextRun.readAllStandardOutput());
+        QCOMPARE(output.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^order: "))),
+                 QStringList{"order: ,D,A,B"});
+    }
 };
 
-QTEST_GUILESS_MAIN(FavoritesTest)
+namespace {
+
+// The next run's side of favoritesMarkedInOneRunAreListedFirstInTheNext.
+int listOnly(const QString& storePath)
+{
+    PreferenceStore::setFilePath(storePath);
+    SimulatorListPageState page;
+    page.componentComplete();
+    if (!QTest::qWaitFor([&] { return !page.isLoading(); }, 10000))
+        return 1;
+    std::printf("\norder: %s\n", qPrintable(udidsOf(page.simulators()).join(QLatin1Char(','))));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (const QString store = qEnvironmentVariable("VELKARO_LIST_ONLY_STORE"); !store.isEmpty())
+        return listOnly(store);
+    FavoritesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "favorites_test.moc"
