@@ -16,6 +16,8 @@ Item {
     property string title
     property string subtitle
     property int subtitleTextFormat: Text.PlainText
+    // Two lines by the book; an entry whose subtitle must never be cut can allow more.
+    property int subtitleMaximumLineCount: 2
     property alias trailingSpacing: trailingRow.spacing
     default property alias trailing: trailingRow.data
 
@@ -63,11 +65,11 @@ Item {
             lineHeightMode: Text.FixedHeight
             lineHeight: MaterialType.bodyMediumLineHeight
             color: MaterialTheme.onSurfaceVariant
-            wrapMode: Text.Wrap
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             elide: Text.ElideRight
-            maximumLineCount: 2
-            // Rich text ignores maximumLineCount: cut it at two lines all the same.
-            height: Math.min(implicitHeight, 2 * MaterialType.bodyMediumLineHeight)
+            maximumLineCount: entry.subtitleMaximumLineCount
+            // Rich text ignores maximumLineCount: cut it all the same.
+            height: Math.min(implicitHeight, entry.subtitleMaximumLineCount * MaterialType.bodyMediumLineHeight)
             clip: true
             Accessible.ignored: true
         }

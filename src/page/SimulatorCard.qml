@@ -33,6 +33,8 @@ Item {
             anchors.fill: parent
             title: card.name
             subtitleTextFormat: Text.StyledText
+            // A narrow window wraps the identifier; the state must still show below it.
+            subtitleMaximumLineCount: 4
             subtitle: "<font color=\"#8a000000\">UUID: " + card.escaped(card.udid) + "<br>State: </font>"
                       + "<font color=\"" + (card.isBooted ? "#4CAF50" : "#F44336") + "\">"
                       + card.escaped(card.state) + "</font>"
