@@ -107,8 +107,6 @@ Item {
             model: listState.simulators
             clip: true
             reuseItems: true
-            topMargin: 8
-            bottomMargin: 8
             boundsBehavior: Flickable.StopAtBounds
             delegate: SimulatorCard {
                 width: ListView.view.width
