@@ -28,9 +28,21 @@ ApplicationWindow {
         anchors.fill: parent
     }
 
-    // Ctrl+R here, Cmd+R on macOS: Qt maps Ctrl to Command there.
+    // Ctrl+R. On macOS the menu bar's View > Refresh owns Command-R instead, so that one press
+    // refreshes once.
     Shortcut {
         sequence: "Ctrl+R"
+        enabled: Qt.platform.os !== "osx"
         onActivated: page.pageState.fetchSimulators()
+    }
+
+    // The native menu bar, on macOS only. Loaded by name, so that elsewhere nothing needs the
+    // Qt.labs.platform module it is made of.
+    Loader {
+        id: menuBar
+        Component.onCompleted: {
+            if (Qt.platform.os === "osx")
+                menuBar.setSource("AppMenuBar.qml", { window: window, pageState: page.pageState })
+        }
     }
 }

@@ -1,0 +1,46 @@
+import QtQuick
+import Qt.labs.platform as Platform
+import Velkaro
+
+// The native menu bar on macOS. About and Quit sit in a menu of their own only here: their roles
+// move them into the application menu, and Qt hides a menu that is left empty.
+Platform.MenuBar {
+    id: menuBar
+
+    required property SimulatorListPageState pageState
+
+    Platform.Menu {
+        title: qsTr("Velkaro")
+
+        Platform.MenuItem {
+            text: qsTr("About Velkaro")
+            role: Platform.MenuItem.AboutRole
+            onTriggered: about.open()
+        }
+        Platform.MenuItem {
+            text: qsTr("Quit Velkaro")
+            role: Platform.MenuItem.QuitRole
+            shortcut: StandardKey.Quit
+            onTriggered: Qt.quit()
+        }
+    }
+
+    Platform.Menu {
+        title: qsTr("View")
+
+        Platform.MenuItem {
+            text: qsTr("Refresh")
+            // Command-R: Qt spells the Command key Ctrl on macOS.
+            shortcut: "Ctrl+R"
+            onTriggered: menuBar.pageState.fetchSimulators()
+        }
+    }
+
+    Platform.MessageDialog {
+        id: about
+        title: qsTr("About Velkaro")
+        text: qsTr("Velkaro %1").arg(Qt.application.version)
+        informativeText: qsTr("See and boot iOS simulator devices.")
+        buttons: Platform.MessageDialog.Ok
+    }
+}
