@@ -1,0 +1,57 @@
+// Case 3: what the runner adds to each command it runs.
+#include "platform/command-runner.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+// From the event loop, as the page runs its commands; the runner's echo goes to our output.
+void runnerTrue(benchmark::State& state)
+{
+    CommandRunner runner;
+    const CommandLine command{QStringLiteral("true"), {}};
+    for (auto _ : state) {
+        const QList<CommandResult> results = QCoro::waitFor(runner.run(command));
+        benchmark::DoNotOptimize(results.size());
+    }
+}
+
+// The floor: the least that starting a program and learning its exit status takes.
+void spawnTrue(benchmark::State& state)
+{
+    char program[] = "true";
+    char* argv[] = {program, nullptr};
+    for (auto _ : state) {
+        pid_t child = 0;
+        if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0) {
+            state.SkipWithError("posix_spawnp failed");
+            break;
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        benchmark::DoNotOptimize(status);
+    }
+}
+
+} // namespace
+
+BENCHMARK(runnerTrue)->Name("runner/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(spawnTrue)->Name("runner/floor")->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
