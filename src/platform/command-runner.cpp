@@ -3,6 +3,7 @@
 #include "platform/command-failure.h"
 #include "platform/command-output.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFile>
@@ -151,6 +152,15 @@ QCoro::Task<CommandResult> runOne(CommandLine command) {
         standardError += chunk;
         writeTo(stderr, chunk);
     });
+
+    // Once the application quits nothing resumes this coroutine, so the process would never be
+    // destroyed: its child would run on as an orphan, or end as a zombie that nobody reaps.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        QObject::connect(application, &QCoreApplication::aboutToQuit, &process, [&process] {
+            process.kill();
+            process.waitForFinished();
+        });
+    }
 
     QFuture<bool> ended = whenEnded(process);
     process.start();
