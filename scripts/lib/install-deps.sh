@@ -6,7 +6,7 @@ debian_packages=(
   qt6-base-dev qt6-declarative-dev qt6-qpa-plugins qcoro-qt6-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
-  qml6-module-qtquick-shapes qml6-module-qttest
+  qml6-module-qtquick-shapes qml6-module-qttest qml6-module-qt-labs-platform
   libboost-json1.81-dev libboost-stacktrace1.81-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev
   fonts-roboto fonts-material-design-icons-iconfont
@@ -14,7 +14,9 @@ debian_packages=(
   clang-14 libclang-rt-14-dev
 )
 
-homebrew_packages=(cmake ninja qt qcoro6 boost googletest google-benchmark simdjson)
+# librsvg draws the application icon for the bundle; the cask brings the Material Icons font.
+homebrew_packages=(cmake ninja qt qcoro6 boost googletest google-benchmark simdjson librsvg)
+homebrew_casks=(font-material-icons)
 
 install_deps() {
   case "$(uname -s)" in
@@ -48,4 +50,9 @@ install_with_homebrew() {
     brew list --formula "$package" >/dev/null 2>&1 || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] || brew install "${missing[@]}"
+  missing=()
+  for package in "${homebrew_casks[@]}"; do
+    brew list --cask "$package" >/dev/null 2>&1 || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] || brew install --cask "${missing[@]}"
 }
