@@ -410,6 +410,9 @@ private slots:
         };
 
         const QDir corpus(QStringLiteral(VELKARO_LISTING_CORPUS));
+        // The samples sit beside the repository where this project's CI runs, not in public clones.
+        if (!corpus.exists())
+            QSKIP(qPrintable(corpus.absolutePath() + QStringLiteral(" is not here")));
         const QStringList files = corpus.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
         QVERIFY2(!files.isEmpty(), qPrintable(corpus.absolutePath()));
         for (const QString& file : files) {
