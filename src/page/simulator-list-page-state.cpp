@@ -11,7 +11,6 @@
 #include <QSet>
 #include <qcorosignal.h>
 
-
 SimulatorListPageState::SimulatorListPageState(QObject* parent)
     : QObject(parent)
 {
