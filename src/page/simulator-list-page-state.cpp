@@ -106,6 +106,8 @@ void SimulatorListPageState::finishListing(ListingTicket listing, std::vector<Si
     m_newestEndedListing = listing.startOrder;
     changeState([&] {
         _simulators.replace(std::move(devices));
+        // An earlier-started listing may have failed while this one ran; its error is older news.
+        _errorMessage.reset();
         _isLoading = false;
     });
 }
