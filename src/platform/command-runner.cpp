@@ -89,6 +89,10 @@ QString resolveProgram(const QString& name) {
 }
 
 void writeTo(FILE* stream, QByteArrayView bytes) {
+    // An empty chunk may have no storage at all, and fwrite from a null pointer is undefined even
+    // for no bytes.
+    if (bytes.isEmpty())
+        return;
     std::fwrite(bytes.data(), 1, static_cast<size_t>(bytes.size()), stream);
     std::fflush(stream);
 }
