@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 QString runtimeVersion(QStringView runtimeIdentifier)
@@ -78,7 +79,14 @@ struct FieldValue {
 };
 
 enum class Field { Udid, Name, State, Other };
-constexpr std::array<const char*, 3> fieldNames{"udid", "name", "state"};
+
+// Lets the maps of shared texts be searched with a view into the input, without a copy.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+// Views, not C strings: every key of every device is compared with these.
+constexpr std::array<std::string_view, 3> fieldNames{"udid", "name", "state"};
 
 // How far down the containers of interest reach: each level is the one container read at that
 // depth. Anything nested deeper than the innermost open level is only validated.
@@ -348,6 +356,7 @@ private:
         m_runtimes[entry->second].lastRun = m_runs.size();
         m_runs.push_back({entry->second, m_devices.size(), m_devices.size(), std::nullopt});
         m_element = 0;
+        m_names.clear(); // a name carries its runtime's version
     }
 
     void finishDevice()
@@ -358,7 +367,8 @@ private:
         for (std::size_t i = 0; i < m_fields.size(); ++i) {
             if (m_fields[i].status == FieldValue::Status::WrongType) {
                 run.typeFailure = QStringLiteral("\"%1\" of a device must be a text, found %2 (element %3 of \"%4\")")
-                                      .arg(QLatin1StringView(fieldNames[i]), describe(m_fields[i].found))
+                                      .arg(QLatin1StringView(fieldNames[i].data(), qsizetype(fieldNames[i].size())),
+                                           describe(m_fields[i].found))
                                       .arg(m_element)
                                       .arg(m_runtimes[run.runtime].identifier);
                 return;
@@ -366,8 +376,7 @@ private:
         }
         QString udid = text(Field::Udid);
         const bool isFavorite = m_favorites.contains(udid);
-        m_devices.push_back({std::move(udid), deviceName(m_runtimes[run.runtime].version), text(Field::State),
-                             isFavorite});
+        m_devices.push_back({std::move(udid), deviceName(m_runtimes[run.runtime].version), sharedState(), isFavorite});
         run.end = m_devices.size();
     }
 
@@ -379,12 +388,31 @@ private:
         return QString::fromUtf8(field.text.data(), static_cast<qsizetype>(field.text.size()));
     }
 
-    // The name and its " (version)" decoded straight into one string: UTF-16 never needs more
-    // units than UTF-8 has bytes, so a single allocation holds both.
+    // The devices of a runtime share a few names and all devices a few states, so equal texts
+    // share one string: records stay small and most texts are decoded once per listing.
     [[nodiscard]] QString deviceName(const QString& version)
     {
         const FieldValue& field = m_fields[static_cast<std::size_t>(Field::Name)];
         const std::string_view name = field.status == FieldValue::Status::Text ? field.text : std::string_view();
+        if (const auto known = m_names.find(name); known != m_names.end())
+            return known->second;
+        return m_names.emplace(name, decodedName(name, version)).first->second;
+    }
+
+    [[nodiscard]] QString sharedState()
+    {
+        const FieldValue& field = m_fields[static_cast<std::size_t>(Field::State)];
+        if (field.status != FieldValue::Status::Text)
+            return {};
+        if (const auto known = m_states.find(field.text); known != m_states.end())
+            return known->second;
+        return m_states.emplace(field.text, text(Field::State)).first->second;
+    }
+
+    // The name and its " (version)" decoded straight into one string: UTF-16 never needs more
+    // units than UTF-8 has bytes, so a single allocation holds both.
+    [[nodiscard]] QString decodedName(std::string_view name, const QString& version)
+    {
         QString result(static_cast<qsizetype>(name.size()) + version.size() + 3, Qt::Uninitialized);
         QChar* out = m_decoder.appendToBuffer(result.data(), QByteArrayView(name.data(), qsizetype(name.size())));
         *out++ = u' ';
@@ -416,6 +444,8 @@ private:
     std::vector<RuntimeRun> m_runs;
     std::vector<Runtime> m_runtimes;
     std::unordered_map<std::string, std::size_t> m_runtimeIndex;
+    std::unordered_map<std::string, QString, TextHash, std::equal_to<>> m_names; // of the current runtime
+    std::unordered_map<std::string, QString, TextHash, std::equal_to<>> m_states;
     bool m_repeatedRuntime = false;
 };
 
