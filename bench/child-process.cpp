@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 
 #include <array>
 #include <chrono>
@@ -108,18 +109,39 @@ ChildRun runChild(std::string_view role, const QList<std::pair<QString, QString>
     close(report[0]);
 
     int status = 0;
-    rusage usage{};
-    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    run.peakBytes = peakBytesOf(usage);
-    if (run.report.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    const std::size_t space = run.report.find(' ');
+    if (space == std::string::npos || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("the " + std::string(role) + " child ended without a report");
+    run.peakBytes = std::stoll(run.report.substr(0, space));
+    run.report.erase(0, space + 1);
     return run;
+}
+
+// The child's own peak. On Linux, ru_maxrss carries the spawning process's peak over exec (the
+// kernel keeps the larger of the old and the new address space's), so a child started by a large
+// benchmark program would report that program's size: the address space's own high-water mark
+// does not.
+std::int64_t ownPeakBytes()
+{
+#ifdef __linux__
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& entry : status.readAll().split('\n')) {
+            if (entry.startsWith("VmHWM:"))
+                return entry.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+    }
+#endif
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return peakBytesOf(usage);
 }
 
 void reportAndExit(std::string_view line)
 {
-    std::string text(line);
+    std::string text = std::to_string(ownPeakBytes()) + ' ' + std::string(line);
     text += '\n';
     [[maybe_unused]] const auto written = write(reportDescriptor, text.data(), text.size());
     _exit(0);

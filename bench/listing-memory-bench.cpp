@@ -45,7 +45,8 @@ QString listingFile(std::size_t deviceCount)
         entry->second = QDir(scratch().path()).filePath(QStringLiteral("listing-%1.json").arg(deviceCount));
         QFile file(entry->second);
         const std::string listing = generatedListing(deviceCount);
-        if (!file.open(QIODevice::WriteOnly) || file.write(listing.data(), qint64(listing.size())) != qint64(listing.size()))
+        const auto size = static_cast<qint64>(listing.size());
+        if (!file.open(QIODevice::WriteOnly) || file.write(listing.data(), size) != size)
             throw std::runtime_error("could not write the listing file");
     }
     return entry->second;

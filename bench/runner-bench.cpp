@@ -42,8 +42,8 @@ void spawnTrue(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(runnerTrue)->Name("runner/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(spawnTrue)->Name("runner/floor")->Unit(benchmark::kMicrosecond);
+BENCHMARK(runnerTrue)->Name("runner/ours")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(spawnTrue)->Name("runner/floor")->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
