@@ -32,6 +32,9 @@
 #include <unistd.h>
 #endif
 
+#include <csignal>
+#include <sys/resource.h>
+
 using OptionalList = std::optional<QStringList>;
 
 OptionalList texts(const QStringList& list)
@@ -52,6 +55,7 @@ namespace {
 const QString favourites = QStringLiteral("favoriteSimulators");
 const QString storedKey = QStringLiteral("velkaro.favoriteSimulators");
 const char* const keepSavingArgument = "--keep-saving";
+const char* const saveOnFullDiskArgument = "--save-on-full-disk";
 
 // The store's console lines, whichever thread wrote them.
 QMutex consoleMutex;
@@ -213,6 +217,29 @@ QStringList savedInRound(int round)
             std::fflush(stdout);
         }
     }
+}
+
+// The child side of the full-disk test: no file it writes may grow past a few hundred bytes, as on
+// a disk that is full. With SIGXFSZ ignored the writes fail with EFBIG and the store carries on;
+// otherwise the signal ends the child in the middle of its save, as a full disk can end a program.
+// Prints what memory holds afterwards.
+[[noreturn]] void saveOnFullDisk(const QString& path, bool signalIgnored)
+{
+    PreferenceStore::registerPlatformFormat();
+    PreferenceStore::setFilePath(path);
+    PreferenceStore* store = openStore();
+    if (signalIgnored)
+        std::signal(SIGXFSZ, SIG_IGN);
+    constexpr rlim_t fullDisk = 512;
+    const rlimit limit{fullDisk, fullDisk};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        std::_Exit(4);
+    store->writeTextList(favourites, savedInRound(1));
+    store->waitForWrites();
+    const bool keptInMemory = store->readTextList(favourites) == savedInRound(1);
+    std::fputs(keptInMemory ? "kept\n" : "lost\n", stdout);
+    std::fflush(stdout);
+    std::_Exit(0);
 }
 
 } // namespace
@@ -532,12 +559,50 @@ private slots:
         QCOMPARE(setAside(m_folder).size(), 1);
     }
 
+    void aFullDiskKeepsTheStoredListWhole_data()
+    {
+        QTest::addColumn<bool>("signalIgnored");
+        QTest::newRow("writes fail") << true;
+        QTest::newRow("killed by SIGXFSZ mid-save") << false;
+    }
+    void aFullDiskKeepsTheStoredListWhole()
+    {
+        QFETCH(bool, signalIgnored);
+        const QByteArray stored = R"({"velkaro.favoriteSimulators": ["A", "B"]})";
+        writeBytes(m_file, stored);
+
+        QProcess saver;
+        saver.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(saveOnFullDiskArgument), m_file, signalIgnored ? "1" : "0"});
+        QVERIFY(saver.waitForFinished(60000));
+        const QByteArray console = saver.readAllStandardError();
+        if (signalIgnored) {
+            QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(saver.exitCode(), 0);
+            // Memory keeps the new list for the rest of the run; the console says that it was not saved.
+            QCOMPARE(saver.readAllStandardOutput(), QByteArray("kept\n"));
+            QVERIFY2(console.contains("velkaro.favoriteSimulators was not saved"), console.constData());
+        } else {
+            QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(saver.exitCode(), SIGXFSZ);
+        }
+        QCOMPARE(readBytes(m_file), stored);
+        QCOMPARE(storedValue(m_file).toStringList(), QStringList({"A", "B"}));
+
+        // Once there is room again, the next run saves as usual over what the full disk left.
+        PreferenceStore* store = openStore();
+        QCOMPARE(store->readTextList(favourites), texts({"A", "B"}));
+        store->writeTextList(favourites, {"C"});
+        store->waitForWrites();
+        QCOMPARE(storedValue(m_file).toStringList(), QStringList{"C"});
+    }
+
     void aSaverKilledMidSaveLeavesACompleteList()
     {
         const quint32 seed = QRandomGenerator::global()->generate();
         qInfo("kill moments drawn from seed %u", seed);
         QRandomGenerator random(seed);
-        for (int attempt = 0; attempt < 60; ++attempt) {
+        for (int attempt = 0; attempt < 200; ++attempt) {
             QProcess saver;
             saver.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(keepSavingArgument), m_file});
             QVERIFY2(saver.waitForReadyRead(60000), qPrintable(saver.readAllStandardError()));
@@ -565,6 +630,8 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Velkaro"));
     if (argc == 3 && qstrcmp(argv[1], keepSavingArgument) == 0)
         keepSaving(QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && qstrcmp(argv[1], saveOnFullDiskArgument) == 0)
+        saveOnFullDisk(QString::fromLocal8Bit(argv[2]), qstrcmp(argv[3], "1") == 0);
     PreferenceStoreTest test;
     return QTest::qExec(&test, argc, argv);
 }
