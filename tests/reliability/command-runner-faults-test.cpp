@@ -1,6 +1,7 @@
 #include "await-task.h"
 #include "platform/command-failure.h"
 #include "platform/command-runner.h"
+#include "silenced-streams.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,35 +34,6 @@ CommandLine shell(const QString& code)
 {
     return {QStringLiteral("sh"), {QStringLiteral("-c"), code}};
 }
-
-// The runner copies every byte of its children's output to our own streams: a flood of it goes to
-// nothing rather than into the test log.
-class SilencedStreams {
-public:
-    SilencedStreams()
-    {
-        std::fflush(nullptr);
-        const int null = ::open("/dev/null", O_WRONLY);
-        for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
-            m_saved[stream] = ::dup(stream);
-            ::dup2(null, stream);
-        }
-        ::close(null);
-    }
-    ~SilencedStreams()
-    {
-        std::fflush(nullptr);
-        for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
-            ::dup2(m_saved[stream], stream);
-            ::close(m_saved[stream]);
-        }
-    }
-    SilencedStreams(const SilencedStreams&) = delete;
-    SilencedStreams& operator=(const SilencedStreams&) = delete;
-
-private:
-    int m_saved[3] = {-1, -1, -1};
-};
 
 std::optional<CommandFailure> failureOf(QCoro::Task<QList<CommandResult>> run)
 {
