@@ -48,11 +48,11 @@ std::optional<qsizetype> firstInvalidUtf8Offset(QByteArrayView bytes) {
     return std::nullopt;
 }
 
-QString decodeCommandOutput(const QByteArray& bytes, const QString& streamName, const QString& commandLine) {
+QByteArray checkedCommandOutput(QByteArray bytes, const QString& streamName, const QString& commandLine) {
     if (const auto offset = firstInvalidUtf8Offset(bytes)) {
         throw DecodingFailure(QStringLiteral("%1 of %2 is not valid UTF-8 at byte offset %3")
                                   .arg(streamName, commandLine)
                                   .arg(*offset));
     }
-    return QString::fromUtf8(bytes);
+    return bytes;
 }

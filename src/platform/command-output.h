@@ -8,6 +8,7 @@
 // points above U+10FFFF and sequences cut short all count), or none when all of it is.
 std::optional<qsizetype> firstInvalidUtf8Offset(QByteArrayView bytes);
 
-// Decodes what a command wrote to one stream. Throws DecodingFailure naming the stream (for example
-// "standard output"), the command line and the byte offset of the first invalid sequence.
-QString decodeCommandOutput(const QByteArray& bytes, const QString& streamName, const QString& commandLine);
+// What a command wrote to one stream, once it is known to be UTF-8. Throws DecodingFailure naming the
+// stream (for example "standard output"), the command line and the byte offset of the first invalid
+// sequence.
+QByteArray checkedCommandOutput(QByteArray bytes, const QString& streamName, const QString& commandLine);

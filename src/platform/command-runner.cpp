@@ -182,9 +182,10 @@ QCoro::Task<CommandResult> runOne(CommandLine command) {
     // QProcess gives the signal number as the exit code of a child that a signal ended.
     result.exitCode =
         process.exitStatus() == QProcess::CrashExit ? 128 + process.exitCode() : process.exitCode();
-    result.standardOutput =
-        decodeCommandOutput(standardOutput, QStringLiteral("standard output"), commandLine);
-    result.standardError = decodeCommandOutput(standardError, QStringLiteral("standard error"), commandLine);
+    result.standardOutputUtf8 =
+        checkedCommandOutput(std::move(standardOutput), QStringLiteral("standard output"), commandLine);
+    result.standardErrorUtf8 =
+        checkedCommandOutput(std::move(standardError), QStringLiteral("standard error"), commandLine);
     if (result.exitCode != 0) {
         throw CommandFailure(commandLine + QStringLiteral(", exitCode ") + QString::number(result.exitCode) +
                                  QStringLiteral(", workingDirectory: ") + directory.path,

@@ -45,7 +45,7 @@ QCoro::Task<> openSimulatorApplication(CommandRunner& runner, const QString& udi
 QString detailOf(const CommandFailure& failure)
 {
     if (failure.result())
-        return failure.result()->standardError;
+        return failure.result()->standardError();
     return failure.message();
 }
 
@@ -60,7 +60,7 @@ QCoro::Task<BootOutcome> bootSimulator(QString udid)
         if (results.isEmpty())
             throw Failure(QStringLiteral("Failed to boot simulator: the boot command gave no result"));
         if (results.constFirst().exitCode != 0)
-            throw Failure(QStringLiteral("Failed to boot simulator: ") + results.constFirst().standardError);
+            throw Failure(QStringLiteral("Failed to boot simulator: ") + results.constFirst().standardError());
         co_return BootOutcome{true, QStringLiteral("Successfully booted simulator with UUID: ") + udid};
     } catch (const CommandFailure& failure) {
         co_return BootOutcome{false, bootFailurePrefix + detailOf(failure)};

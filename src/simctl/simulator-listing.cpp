@@ -15,8 +15,8 @@ std::vector<SimulatorDevice> devicesFromListingResults(const QList<CommandResult
         throw Failure(QStringLiteral("Failed to fetch simulators: the listing command gave no result"));
     const CommandResult& result = results.constFirst();
     if (result.exitCode != 0)
-        throw Failure(QStringLiteral("Failed to fetch simulators: ") + result.standardError);
-    const QByteArray output = result.standardOutput.toUtf8();
+        throw Failure(QStringLiteral("Failed to fetch simulators: ") + result.standardError());
+    const QByteArray& output = result.standardOutputUtf8;
     return readSimulatorListing(std::string_view(output.constData(), static_cast<size_t>(output.size())),
                                 favoriteSimulators);
 }

@@ -42,15 +42,15 @@ private slots:
 
     void decodingFailureNamesStreamCommandAndOffset() {
         try {
-            decodeCommandOutput(QByteArray("ok\xFF"), QStringLiteral("standard error"),
-                                QStringLiteral("tool -x"));
+            checkedCommandOutput(QByteArray("ok\xFF"), QStringLiteral("standard error"),
+                                 QStringLiteral("tool -x"));
             QFAIL("invalid bytes were decoded");
         } catch (const DecodingFailure& failure) {
             QCOMPARE(failure.textForm(),
                      QStringLiteral(
                          "DecodingFailure: standard error of tool -x is not valid UTF-8 at byte offset 2"));
         }
-        QCOMPARE(decodeCommandOutput(QByteArray("Grüße"), QString(), QString()), QStringLiteral("Grüße"));
+        QCOMPARE(checkedCommandOutput(QByteArray("Grüße"), QString(), QString()), QByteArray("Grüße"));
     }
 };
 

@@ -145,8 +145,7 @@ private slots:
         const QList<CommandResult> results =
             await(runner.run(QStringLiteral("sh -c 'echo one'\nsh -c 'printf \"two\\n\" >&2'")));
 
-        const QList<CommandResult> expected{{0, QStringLiteral("one\n"), QString()},
-                                            {0, QString(), QStringLiteral("two\n")}};
+        const QList<CommandResult> expected{{0, "one\n", {}}, {0, {}, "two\n"}};
         QCOMPARE(results, expected);
         QCOMPARE(out.text(), QStringLiteral("$ sh -c \"echo one\"\none\n$ sh -c 'printf \"two\\n\" >&2'\n"));
         QCOMPARE(err.text(), QStringLiteral("two\n"));
@@ -168,7 +167,7 @@ private slots:
         CapturedStream out(STDOUT_FILENO);
         CapturedStream err(STDERR_FILENO);
         const CommandLine command{QStringLiteral("sh"), {QStringLiteral("-c"), shellCode}};
-        const CommandResult expected{exitCode, QStringLiteral("out\n"), QStringLiteral("err\n")};
+        const CommandResult expected{exitCode, "out\n", "err\n"};
 
         CommandRunner runner;
         if (exitCode == 0) {
@@ -227,7 +226,7 @@ private slots:
         CommandRunner runner;
         const QList<CommandResult> results = await(runner.run(command));
         QCOMPARE(results.size(), 1);
-        QCOMPARE(results.first().standardOutput, QStringLiteral("1|") + argument + QLatin1Char('|'));
+        QCOMPARE(results.first().standardOutput(), QStringLiteral("1|") + argument + QLatin1Char('|'));
         QVERIFY(
             out.text().startsWith(QStringLiteral("$ ") + displayCommandLine(command) + QLatin1Char('\n')));
     }
@@ -260,7 +259,7 @@ private slots:
         CapturedStream out(STDOUT_FILENO);
         CommandRunner runner;
         const QList<CommandResult> results = await(runner.run(QStringLiteral("velkaro-tool")));
-        QCOMPARE(results.first().standardOutput, QStringLiteral("second\n"));
+        QCOMPARE(results.first().standardOutput(), QStringLiteral("second\n"));
         QCOMPARE(out.text(), QStringLiteral("$ velkaro-tool\nsecond\n"));
     }
 
@@ -351,7 +350,7 @@ private slots:
         CommandRunner runner;
         const QList<CommandResult> results =
             await(runner.run(QStringLiteral(R"(sh -c 'pwd -P; printf %s "$VELKARO_PROBE"')")));
-        QCOMPARE(results.first().standardOutput, here + QStringLiteral("\nprobe value"));
+        QCOMPARE(results.first().standardOutput(), here + QStringLiteral("\nprobe value"));
     }
 
     void invalidUtf8FailsNamingStreamAndOffset_data() {
@@ -390,8 +389,8 @@ private slots:
         CommandRunner runner;
         const QList<CommandResult> results = await(runner.run(script));
         QCOMPARE(results.size(), 1);
-        QVERIFY(results.first().standardOutput == QString(size, QLatin1Char('a')));
-        QVERIFY(results.first().standardError == QString(size, QLatin1Char('b')));
+        QVERIFY(results.first().standardOutput() == QString(size, QLatin1Char('a')));
+        QVERIFY(results.first().standardError() == QString(size, QLatin1Char('b')));
         QCOMPARE(err.bytes().size(), size);
         QVERIFY(out.bytes().endsWith(QByteArray(size, 'a')));
     }
@@ -413,7 +412,7 @@ private slots:
 
         QVERIFY(QFile(go).open(QIODevice::WriteOnly));
         const QList<CommandResult> results = await(std::move(run));
-        QCOMPARE(results.first().standardOutput, QStringLiteral("early\nlate\n"));
+        QCOMPARE(results.first().standardOutput(), QStringLiteral("early\nlate\n"));
         QVERIFY(out.text().endsWith(QStringLiteral("early\nlate\n")));
     }
 

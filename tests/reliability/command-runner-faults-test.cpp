@@ -107,7 +107,7 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, standardOutput);
         QFETCH(QString, standardError);
-        const CommandResult expected{exitCode, standardOutput, standardError};
+        const CommandResult expected{exitCode, standardOutput.toUtf8(), standardError.toUtf8()};
         const SilencedStreams silenced;
         CommandRunner runner;
         if (exitCode == 0) {
@@ -129,7 +129,7 @@ private slots:
             results = awaitTask(runner.run(shell(QStringLiteral("head -c %1 /dev/zero | tr '\\0' x").arg(size))));
         }
         QCOMPARE(results.size(), 1);
-        const QString& output = results.first().standardOutput;
+        const QString output = results.first().standardOutput();
         QCOMPARE(output.size(), size);
         QCOMPARE(output.count(QLatin1Char('x')), size);
     }
@@ -163,7 +163,7 @@ private slots:
         QVERIFY(failure.has_value());
         QVERIFY(failure->result().has_value());
         QCOMPARE(failure->result()->exitCode, 128 + signalNumber);
-        const QString& output = failure->result()->standardOutput;
+        const QString output = failure->result()->standardOutput();
         QVERIFY(output.isEmpty() || output.startsWith(QStringLiteral("ünï\n")));
         QVERIFY(!output.contains(QChar::ReplacementCharacter));
     }
@@ -193,12 +193,12 @@ private slots:
             if (exitCode == 0) {
                 const QList<CommandResult> results = awaitTask(runner.run(command));
                 QCOMPARE(results.size(), 1);
-                QCOMPARE(results.first().standardOutput, standardOutput);
+                QCOMPARE(results.first().standardOutput(), standardOutput);
             } else {
                 const std::optional<CommandFailure> failure = failureOf(runner.run(command));
                 QVERIFY(failure.has_value());
                 QCOMPARE(failure->result()->exitCode, exitCode);
-                QCOMPARE(failure->result()->standardOutput, standardOutput);
+                QCOMPARE(failure->result()->standardOutput(), standardOutput);
             }
         }
     }
