@@ -5,8 +5,8 @@
 #include "simctl/listing-reader.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string_view>
 

@@ -4,7 +4,6 @@
 #include "platform/json-settings-format.h"
 
 #include <QBuffer>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoroTask>
-
 #include <exception>
 #include <optional>
 #include <utility>

@@ -7,16 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <QScopeGuard>
-
 #include <csignal>
 #include <cstdio>
-#include <optional>
 #include <fcntl.h>
+#include <optional>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,7 +64,8 @@ int quitWhileRunning(int argc, char* argv[])
     const QString pidFile = QString::fromLocal8Bit(argv[2]);
     CommandRunner runner;
     // Dropped at once, as the page state drops the tasks that it starts.
-    (void)runner.run(shell(QStringLiteral("echo $$ > %1.part && mv %1.part %1; exec sleep 100000").arg(quoted(pidFile))));
+    (void)runner.run(
+        shell(QStringLiteral("echo $$ > %1.part && mv %1.part %1; exec sleep 100000").arg(quoted(pidFile))));
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
         if (QFile::exists(pidFile))
@@ -92,14 +91,16 @@ private slots:
         QTest::addColumn<QString>("standardError");
         // Each child goes on after the close, so an end of file taken for the end of the child would
         // lose what comes later: its other stream and its exit code.
-        QTest::newRow("output closed") << QStringLiteral("echo out; exec >&-; sleep 0.3; echo late >&2; exit 5") << 5
-                                       << QStringLiteral("out\n") << QStringLiteral("late\n");
+        QTest::newRow("output closed")
+            << QStringLiteral("echo out; exec >&-; sleep 0.3; echo late >&2; exit 5") << 5
+            << QStringLiteral("out\n") << QStringLiteral("late\n");
         QTest::newRow("error closed") << QStringLiteral("echo err >&2; exec 2>&-; sleep 0.3; echo late") << 0
                                       << QStringLiteral("late\n") << QStringLiteral("err\n");
-        QTest::newRow("both closed") << QStringLiteral("echo out; echo err >&2; exec >&- 2>&-; sleep 0.3; exit 9")
+        QTest::newRow("both closed") << QStringLiteral(
+                                            "echo out; echo err >&2; exec >&- 2>&-; sleep 0.3; exit 9")
                                      << 9 << QStringLiteral("out\n") << QStringLiteral("err\n");
-        QTest::newRow("both closed before any output") << QStringLiteral("exec >&- 2>&-; sleep 0.3") << 0 << QString()
-                                                       << QString();
+        QTest::newRow("both closed before any output")
+            << QStringLiteral("exec >&- 2>&-; sleep 0.3") << 0 << QString() << QString();
     }
     void childThatClosesItsStreamsEarlyIsWaitedForToItsEnd()
     {
@@ -126,7 +127,8 @@ private slots:
         {
             const SilencedStreams silenced;
             CommandRunner runner;
-            results = awaitTask(runner.run(shell(QStringLiteral("head -c %1 /dev/zero | tr '\\0' x").arg(size))));
+            results =
+                awaitTask(runner.run(shell(QStringLiteral("head -c %1 /dev/zero | tr '\\0' x").arg(size))));
         }
         QCOMPARE(results.size(), 1);
         const QString output = results.first().standardOutput();
@@ -150,8 +152,8 @@ private slots:
         const SilencedStreams silenced;
         CommandRunner runner;
         // Still writing when the signal comes: the output so far must be kept and still be UTF-8.
-        QCoro::Task<QList<CommandResult>> run = runner.run(shell(
-            QStringLiteral("echo $$ > %1.part && mv %1.part %1; exec yes ünï").arg(quoted(pidFile))));
+        QCoro::Task<QList<CommandResult>> run = runner.run(
+            shell(QStringLiteral("echo $$ > %1.part && mv %1.part %1; exec yes ünï").arg(quoted(pidFile))));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pidFile), 30'000);
         QFile file(pidFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -177,9 +179,10 @@ private slots:
         QTest::newRow("exits at once with output and a code")
             << shell(QStringLiteral("printf 'said '; exit 3")) << 3 << QStringLiteral("said ");
         // Reads its input to the end: the runner gives an end of file, never a wait for input.
-        QTest::newRow("reads its input") << shell(QStringLiteral("cat; echo read")) << 0 << QStringLiteral("read\n");
-        QTest::newRow("input closed at once") << shell(QStringLiteral("exec <&-; echo closed")) << 0
-                                              << QStringLiteral("closed\n");
+        QTest::newRow("reads its input")
+            << shell(QStringLiteral("cat; echo read")) << 0 << QStringLiteral("read\n");
+        QTest::newRow("input closed at once")
+            << shell(QStringLiteral("exec <&-; echo closed")) << 0 << QStringLiteral("closed\n");
     }
     void programThatExitsBeforeReadingAnythingEndsTheRunNormally()
     {
@@ -231,7 +234,8 @@ private slots:
         QCOMPARE(application.exitStatus(), QProcess::NormalExit);
         QCOMPARE(application.exitCode(), 0);
         QVERIFY(command > 0);
-        QVERIFY2(state == '-', state == 'Z' ? "the command was left unreaped" : "the command was left running");
+        QVERIFY2(state == '-',
+                 state == 'Z' ? "the command was left unreaped" : "the command was left running");
     }
 };
 

@@ -67,7 +67,8 @@ private slots:
         const QString failMarker = folder.filePath(QStringLiteral("fail"));
         writeFile(folder.filePath(QStringLiteral("xcrun")), fastListing,
                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        writeFile(folder.filePath(QStringLiteral("listing.json")), fourDevices, QFile::ReadOwner | QFile::WriteOwner);
+        writeFile(folder.filePath(QStringLiteral("listing.json")), fourDevices,
+                  QFile::ReadOwner | QFile::WriteOwner);
         qputenv("PATH", folder.path().toUtf8() + ':' + qgetenv("PATH"));
         qputenv("VELKARO_LEAK_LISTING", folder.filePath(QStringLiteral("listing.json")).toUtf8());
         qputenv("VELKARO_LEAK_FAIL", failMarker.toUtf8());

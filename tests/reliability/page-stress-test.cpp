@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <map>
 #include <optional>
 
@@ -113,17 +112,18 @@ private:
             for (int i = 0; i < count; ++i) {
                 const QString udid = stressDevices.at(m_random.bounded(int(stressDevices.size())));
                 plan.udids.append(udid);
-                devices += QStringLiteral(R"(%1{"udid" : "%2", "name" : "Phone %2", "state" : "%3"})")
-                               .arg(i ? QStringLiteral(",") : QString(), udid,
-                                    m_random.bounded(2) ? QStringLiteral("Booted") : QStringLiteral("Shutdown"))
-                               .toUtf8();
+                devices +=
+                    QStringLiteral(R"(%1{"udid" : "%2", "name" : "Phone %2", "state" : "%3"})")
+                        .arg(i ? QStringLiteral(",") : QString(), udid,
+                             m_random.bounded(2) ? QStringLiteral("Booted") : QStringLiteral("Shutdown"))
+                        .toUtf8();
             }
             const QString path = stressDir() + QStringLiteral("/listing-%1.json").arg(number);
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly))
                 qFatal("cannot write %s", qPrintable(path));
-            file.write(R"({"devices" : {"com.apple.CoreSimulator.SimRuntime.iOS-17-)" + QByteArray::number(number)
-                       + R"(" : [)" + devices + "]}}");
+            file.write(R"({"devices" : {"com.apple.CoreSimulator.SimRuntime.iOS-17-)" +
+                       QByteArray::number(number) + R"(" : [)" + devices + "]}}");
             file.close();
             qunsetenv("VELKARO_SIMULATED_LIST_EXIT_CODE");
             qunsetenv("VELKARO_SIMULATED_LIST_STDERR");
@@ -142,7 +142,8 @@ private:
         if (m_page->bodyState() == SimulatorListPageState::BodyState::Failed) {
             const auto match = failed.match(m_page->errorMessage());
             const int code = match.captured(1).toInt();
-            for (int listing = m_nextListing; listing > 0 && listing > m_nextListing - failureCodes; --listing) {
+            for (int listing = m_nextListing; listing > 0 && listing > m_nextListing - failureCodes;
+                 --listing) {
                 if (failureCode(listing) == code && m_planned.at(listing).fails)
                     return listing;
             }
@@ -180,7 +181,9 @@ private:
         if (!shown)
             return;
         if (*shown < m_shownListing) {
-            m_violation = QStringLiteral("listing %1 shown after the later-started listing %2").arg(*shown).arg(m_shownListing);
+            m_violation = QStringLiteral("listing %1 shown after the later-started listing %2")
+                              .arg(*shown)
+                              .arg(m_shownListing);
             return;
         }
         if (!numbersIn(stressDir() + QStringLiteral("/ended")).contains(*shown)) {
@@ -196,8 +199,9 @@ private:
             udids.sort();
             expected.sort();
             if (udids != expected) {
-                m_violation = QStringLiteral("listing %1 shown as %2, printed %3").arg(*shown).arg(udids.join(u','),
-                                                                                         expected.join(u','));
+                m_violation = QStringLiteral("listing %1 shown as %2, printed %3")
+                                  .arg(*shown)
+                                  .arg(udids.join(u','), expected.join(u','));
                 return;
             }
         }
@@ -227,7 +231,9 @@ private:
         PreferenceStore* store = awaitTask(PreferenceStore::open());
         store->waitForWrites();
         PreferenceStore::resetForTests();
-        return awaitTask(PreferenceStore::open())->readTextList(favoriteSimulatorsKey).value_or(QStringList());
+        return awaitTask(PreferenceStore::open())
+            ->readTextList(favoriteSimulatorsKey)
+            .value_or(QStringList());
     }
 
 private slots:
@@ -277,9 +283,11 @@ private slots:
         page.fetchSimulators();
         qunsetenv("VELKARO_STRESS_HOLD_UNTIL");
 
-        QTRY_COMPARE_WITH_TIMEOUT(page.bodyState(), SimulatorListPageState::BodyState::Failed, quietTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(page.bodyState(), SimulatorListPageState::BodyState::Failed,
+                                  quietTimeoutMs);
         QVERIFY(QFile(release).open(QIODevice::WriteOnly));
-        QTRY_COMPARE_WITH_TIMEOUT(page.bodyState(), SimulatorListPageState::BodyState::Listed, quietTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(page.bodyState(), SimulatorListPageState::BodyState::Listed,
+                                  quietTimeoutMs);
         QCOMPARE(page.errorMessage(), QString());
         QString problem;
         QCOMPARE(shownListing(&problem).value_or(-1), later);
@@ -297,9 +305,9 @@ private slots:
         SimulatorListPageState page;
         m_page = &page;
         QAbstractItemModelTester tester(page.simulators());
-        for (auto signal : {&SimulatorListPageState::isLoadingChanged, &SimulatorListPageState::errorMessageChanged,
-                            &SimulatorListPageState::bodyStateChanged,
-                            &SimulatorListPageState::favoriteSimulatorsChanged})
+        for (auto signal :
+             {&SimulatorListPageState::isLoadingChanged, &SimulatorListPageState::errorMessageChanged,
+              &SimulatorListPageState::bodyStateChanged, &SimulatorListPageState::favoriteSimulatorsChanged})
             connect(&page, signal, this, &PageStressTest::check);
         // A successful boot starts its listing just before it shows its message.
         connect(&page, &SimulatorListPageState::messageShown, this, [this] {
@@ -329,7 +337,8 @@ private slots:
             }
             check();
             QTest::qWait(m_random.bounded(15));
-            QVERIFY2(m_violation.isEmpty(), qPrintable(QStringLiteral("after action %1: ").arg(action) + m_violation));
+            QVERIFY2(m_violation.isEmpty(),
+                     qPrintable(QStringLiteral("after action %1: ").arg(action) + m_violation));
             if (action % actionsBetweenQuietPoints == 0) {
                 waitUntilQuiet();
                 if (QTest::currentTestFailed())
