@@ -4,11 +4,13 @@
 #include "listing-generator.h"
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
+#include "run-benchmarks.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -85,10 +87,5 @@ int main(int argc, char** argv)
     rememberProgram(argv[0]);
     if (childRole() == childRoleName)
         return listOnce(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }

@@ -1,8 +1,10 @@
 // Case 3: what the runner adds to each command it runs.
 #include "platform/command-runner.h"
+#include "run-benchmarks.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
+
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -48,10 +50,5 @@ BENCHMARK(spawnTrue)->Name("runner/floor")->UseRealTime()->Unit(benchmark::kMicr
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // against the least window the same build can show. Every run is a fresh process.
 #include "child-process.h"
 #include "platform/preference-store.h"
+#include "run-benchmarks.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtQml/QQmlExtensionPlugin>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -110,10 +112,5 @@ int main(int argc, char** argv)
     rememberProgram(argv[0]);
     if (childRole() == "app" || childRole() == "floor")
         return showFirstFrame(argc, argv, childRole() == "app");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }
