@@ -2,6 +2,7 @@
 #include "platform/failure.h"
 #include "platform/preference-store.h"
 #include "simulated-tools.h"
+#include "support/await-task.h"
 
 #include <QAbstractItemModelTester>
 #include <QProcess>
@@ -48,7 +49,7 @@ int rowOf(SimulatorListModel* model, const QString& udid)
 
 PreferenceStore& openStore()
 {
-    return *QCoro::waitFor(PreferenceStore::open());
+    return *awaitTask(PreferenceStore::open());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/command-failure.h"
 #include "platform/command-runner.h"
+#include "support/await-task.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,33 +18,9 @@
 
 namespace {
 
-// QCoro::waitFor never returns when the task throws (the exception dies in its helper coroutine), so
-// every wait goes through this catch first.
-template <typename T> struct Outcome {
-    std::optional<T> value;
-    std::exception_ptr error;
-};
-
-template <typename T> QCoro::Task<Outcome<T>> caught(QCoro::Task<T> task) {
-    Outcome<T> outcome;
-    try {
-        outcome.value = co_await task;
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    co_return outcome;
-}
-
-template <typename T> T await(QCoro::Task<T> task) {
-    Outcome<T> outcome = QCoro::waitFor(caught(std::move(task)));
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    return std::move(*outcome.value);
-}
-
 template <typename T> std::optional<CommandFailure> commandFailureOf(QCoro::Task<T> task) {
     try {
-        await(std::move(task));
+        awaitTask(std::move(task));
     } catch (const CommandFailure& failure) {
         return failure;
     }
@@ -143,7 +120,7 @@ private slots:
         CapturedStream err(STDERR_FILENO);
         CommandRunner runner;
         const QList<CommandResult> results =
-            await(runner.run(QStringLiteral("sh -c 'echo one'\nsh -c 'printf \"two\\n\" >&2'")));
+            awaitTask(runner.run(QStringLiteral("sh -c 'echo one'\nsh -c 'printf \"two\\n\" >&2'")));
 
         const QList<CommandResult> expected{{0, "one\n", {}}, {0, {}, "two\n"}};
         QCOMPARE(results, expected);
@@ -171,7 +148,7 @@ private slots:
 
         CommandRunner runner;
         if (exitCode == 0) {
-            QCOMPARE(await(runner.run(command)), QList<CommandResult>{expected});
+            QCOMPARE(awaitTask(runner.run(command)), QList<CommandResult>{expected});
             return;
         }
         const std::optional<CommandFailure> failure = commandFailureOf(runner.run(command));
@@ -224,7 +201,7 @@ private slots:
                                   {QStringLiteral("-c"), QStringLiteral(R"(printf '%s|' "$#" "$1")"),
                                    QStringLiteral("sh"), argument}};
         CommandRunner runner;
-        const QList<CommandResult> results = await(runner.run(command));
+        const QList<CommandResult> results = awaitTask(runner.run(command));
         QCOMPARE(results.size(), 1);
         QCOMPARE(results.first().standardOutput(), QStringLiteral("1|") + argument + QLatin1Char('|'));
         QVERIFY(
@@ -258,7 +235,7 @@ private slots:
 
         CapturedStream out(STDOUT_FILENO);
         CommandRunner runner;
-        const QList<CommandResult> results = await(runner.run(QStringLiteral("velkaro-tool")));
+        const QList<CommandResult> results = awaitTask(runner.run(QStringLiteral("velkaro-tool")));
         QCOMPARE(results.first().standardOutput(), QStringLiteral("second\n"));
         QCOMPARE(out.text(), QStringLiteral("$ velkaro-tool\nsecond\n"));
     }
@@ -349,7 +326,7 @@ private slots:
         CapturedStream out(STDOUT_FILENO);
         CommandRunner runner;
         const QList<CommandResult> results =
-            await(runner.run(QStringLiteral(R"(sh -c 'pwd -P; printf %s "$VELKARO_PROBE"')")));
+            awaitTask(runner.run(QStringLiteral(R"(sh -c 'pwd -P; printf %s "$VELKARO_PROBE"')")));
         QCOMPARE(results.first().standardOutput(), here + QStringLiteral("\nprobe value"));
     }
 
@@ -371,7 +348,7 @@ private slots:
         CapturedStream err(STDERR_FILENO);
         CommandRunner runner;
         try {
-            await(runner.run(command));
+            awaitTask(runner.run(command));
             QFAIL("the output was decoded");
         } catch (const DecodingFailure& failure) {
             QCOMPARE(failure.message(), problem.arg(displayCommandLine(command)));
@@ -387,7 +364,7 @@ private slots:
                 R"(sh -c "head -c %1 /dev/zero | tr '\\0' a & head -c %1 /dev/zero | tr '\\0' b >&2; wait")")
                 .arg(size);
         CommandRunner runner;
-        const QList<CommandResult> results = await(runner.run(script));
+        const QList<CommandResult> results = awaitTask(runner.run(script));
         QCOMPARE(results.size(), 1);
         QVERIFY(results.first().standardOutput() == QString(size, QLatin1Char('a')));
         QVERIFY(results.first().standardError() == QString(size, QLatin1Char('b')));
@@ -411,7 +388,7 @@ private slots:
         QVERIFY(!run.isReady());
 
         QVERIFY(QFile(go).open(QIODevice::WriteOnly));
-        const QList<CommandResult> results = await(std::move(run));
+        const QList<CommandResult> results = awaitTask(std::move(run));
         QCOMPARE(results.first().standardOutput(), QStringLiteral("early\nlate\n"));
         QVERIFY(out.text().endsWith(QStringLiteral("early\nlate\n")));
     }
@@ -426,8 +403,8 @@ private slots:
         auto waiting =
             first.run(CommandLine{QStringLiteral("sh"), {QStringLiteral("-c"), waitUntilExists(second)}});
         auto creating = other.run(CommandLine{QStringLiteral("touch"), {second}});
-        QCOMPARE(await(std::move(creating)).size(), 1);
-        QCOMPARE(await(std::move(waiting)).first().exitCode, 0);
+        QCOMPARE(awaitTask(std::move(creating)).size(), 1);
+        QCOMPARE(awaitTask(std::move(waiting)).first().exitCode, 0);
     }
 
     void runsOfOneRunnerTakeTurns() {
@@ -451,12 +428,12 @@ private slots:
         QCOMPARE(out.text().count(QStringLiteral("$ ")), 1);
         QVERIFY(QFile(go).open(QIODevice::WriteOnly));
 
-        QCOMPARE(await(std::move(firstRun)).size(), 1);
+        QCOMPARE(awaitTask(std::move(firstRun)).size(), 1);
         const auto failure = commandFailureOf(std::move(failingRun));
         QVERIFY(failure.has_value());
         QCOMPARE(failure->result()->exitCode, 7);
         // A failed run still hands the turn on.
-        QCOMPARE(await(std::move(lastRun)).first().exitCode, 0);
+        QCOMPARE(awaitTask(std::move(lastRun)).first().exitCode, 0);
     }
 };
 

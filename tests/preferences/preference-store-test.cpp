@@ -1,6 +1,7 @@
 #include "platform/failure.h"
 #include "platform/json-settings-format.h"
 #include "platform/preference-store.h"
+#include "support/await-task.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -108,31 +109,9 @@ QStringList setAside(const QString& folder)
                                   QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-// QCoro 0.8's waitFor never returns when the awaited task throws: its inner coroutine leaves
-// before it quits the event loop. Catching inside a coroutine of our own gets the failure out.
-QCoro::Task<> settle(QCoro::Task<PreferenceStore*>& open, PreferenceStore*& store, std::exception_ptr& failure)
-{
-    try {
-        store = co_await open;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-}
-
-PreferenceStore* waitForOpen(QCoro::Task<PreferenceStore*>& open)
-{
-    PreferenceStore* store = nullptr;
-    std::exception_ptr failure;
-    QCoro::waitFor(settle(open, store, failure));
-    if (failure)
-        std::rethrow_exception(failure);
-    return store;
-}
-
 PreferenceStore* openStore()
 {
-    QCoro::Task<PreferenceStore*> open = PreferenceStore::open();
-    return waitForOpen(open);
+    return awaitTask(PreferenceStore::open());
 }
 
 // Makes a folder read-only to this process. Root ignores permission bits, so for root the folder
@@ -380,8 +359,8 @@ private slots:
         started.acquire();
         QCoro::Task<PreferenceStore*> second = PreferenceStore::open();
         release.release(2); // a second read, if one were started, must not hang the test
-        PreferenceStore* store = waitForOpen(first);
-        QCOMPARE(waitForOpen(second), store);
+        PreferenceStore* store = awaitTask(std::move(first));
+        QCOMPARE(awaitTask(std::move(second)), store);
         QCOMPARE(reads.load(), 1);
 
         // Later opens read nothing: what changes on disk meanwhile stays unseen.
@@ -411,7 +390,7 @@ private slots:
         release.release();
         for (QCoro::Task<PreferenceStore*>* open : {&first, &second}) {
             try {
-                waitForOpen(*open);
+                awaitTask(std::move(*open));
                 QFAIL("an open waiting for the failed read succeeded");
             } catch (const Failure& failure) {
                 QCOMPARE(failure.message(), QStringLiteral("disk unplugged"));

@@ -1,4 +1,4 @@
-#include "await-task.h"
+#include "support/await-task.h"
 #include "platform/command-failure.h"
 #include "platform/command-runner.h"
 #include "silenced-streams.h"

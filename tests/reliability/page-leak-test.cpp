@@ -1,4 +1,4 @@
-#include "await-task.h"
+#include "support/await-task.h"
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
 #include "silenced-streams.h"

@@ -1,5 +1,5 @@
 #include "../page/simulated-tools.h"
-#include "await-task.h"
+#include "support/await-task.h"
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
 
