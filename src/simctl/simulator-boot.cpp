@@ -2,6 +2,7 @@
 
 #include "platform/command-failure.h"
 #include "platform/command-runner.h"
+#include "platform/failure-report.h"
 #include "platform/failure.h"
 
 #include <QUrl>
@@ -64,9 +65,7 @@ QCoro::Task<BootOutcome> bootSimulator(QString udid)
         co_return BootOutcome{true, QStringLiteral("Successfully booted simulator with UUID: ") + udid};
     } catch (const CommandFailure& failure) {
         co_return BootOutcome{false, bootFailurePrefix + detailOf(failure)};
-    } catch (const Failure& failure) {
-        co_return BootOutcome{false, bootFailurePrefix + failure.textForm()};
     } catch (const std::exception& failure) {
-        co_return BootOutcome{false, bootFailurePrefix + QString::fromUtf8(failure.what())};
+        co_return BootOutcome{false, bootFailurePrefix + textFormOf(failure)};
     }
 }
