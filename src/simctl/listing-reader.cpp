@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <QThread>
 #include <boost/json/basic_parser_impl.hpp>
+#include <boost/system/error_code.hpp>
 
 #include <algorithm>
 #include <array>
@@ -27,7 +28,8 @@ QString runtimeVersion(QStringView runtimeIdentifier)
 
 namespace {
 
-using boost::json::error_code;
+// Boost.JSON's own alias of this type went away in 1.87.
+using boost::system::error_code;
 
 // Boost's parser recurses once per nesting level. Real listings nest a few levels deep, so the first
 // attempt stays on the caller's stack with a limit that is safe on any thread; only a text that
