@@ -1,21 +1,27 @@
 # Installs what building, running and testing Velkaro need, and only what is missing.
 # Sourced by scripts/run and scripts/test; Debian/Ubuntu through apt-get, macOS through Homebrew.
 
+# An entry "a|b" names the same thing under each release's name: the first that the running system
+# has is taken. Debian 12 has Boost.JSON only as 1.81 (its default Boost, 1.74, lacks it, and its
+# other parts must come from the same Boost); newer releases name their default Boost unversioned.
 debian_packages=(
   cmake ninja-build g++ pkg-config python3
   qt6-base-dev qt6-declarative-dev qt6-qpa-plugins qcoro-qt6-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qtquick-shapes qml6-module-qttest qml6-module-qt-labs-platform
-  libboost-json1.81-dev libboost-stacktrace1.81-dev
+  'libboost-json1.81-dev|libboost-json-dev' 'libboost-stacktrace1.81-dev|libboost-stacktrace-dev'
   libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev
   fonts-roboto fonts-material-design-icons-iconfont
   xvfb xauth libgl1-mesa-dri
-  clang-14 libclang-rt-14-dev
+  clang libclang-rt-dev
 )
 
-# librsvg draws the application icon for the bundle; the cask brings the Material Icons font.
-homebrew_packages=(cmake ninja qt qcoro6 boost googletest google-benchmark simdjson librsvg)
+# Only the Qt modules the build uses (Homebrew's `qt` pulls in every module, WebEngine included):
+# qtbase and qtdeclarative, and qttools for macdeployqt. librsvg draws the application icon for the
+# bundle; the cask brings the Material Icons font.
+homebrew_packages=(cmake ninja qtbase qtdeclarative qttools qcoro6 boost googletest google-benchmark
+  simdjson librsvg)
 homebrew_casks=(font-material-icons)
 
 install_deps() {
@@ -27,16 +33,38 @@ install_deps() {
 
 install_with_apt() {
   local missing=()
-  local package
-  for package in "${debian_packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+  local entry
+  for entry in "${debian_packages[@]}"; do
+    installed_alternative "$entry" || missing+=("$entry")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  local names=() name
+  for entry in "${missing[@]}"; do
+    name=$(available_alternative "$entry") || return
+    names+=("$name")
+  done
+  echo "Installing: ${names[*]}"
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${names[@]}"
+}
+
+installed_alternative() {
+  local name
+  for name in ${1//|/ }; do
+    dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed' && return 0
+  done
+  return 1
+}
+
+available_alternative() {
+  local name
+  for name in ${1//|/ }; do
+    apt-cache policy "$name" 2>/dev/null | grep -q 'Candidate: [^(]' && echo "$name" && return 0
+  done
+  echo "This system's package index has none of: $1" >&2
+  return 1
 }
 
 install_with_homebrew() {
