@@ -1,3 +1,4 @@
+#include "main/quit-once-listed.h"
 #include "platform/failure-report.h"
 #include "platform/preference-store.h"
 
@@ -40,5 +41,7 @@ int main(int argc, char* argv[])
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(EXIT_FAILURE); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velkaro/MyApp.qml")));
+    if (qEnvironmentVariableIsSet("VELKARO_QUIT_ONCE_LISTED"))
+        quitOnceListed(engine);
     return QGuiApplication::exec();
 }

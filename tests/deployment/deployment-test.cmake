@@ -1,0 +1,22 @@
+# Installs the application into a folder of its own, then starts the installed copy there with the
+# simulated developer tools first on PATH, and expects it to draw its page listing their devices.
+#   cmake -DBUILD_DIR=<build> -DPREFIX=<folder> -DEXECUTABLE=<path in folder> -P deployment-test.cmake
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+  RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install ended with ${result}")
+endif()
+
+set(ENV{PATH} "$ENV{VELKARO_SIMULATED_TOOLS}:$ENV{PATH}")
+set(ENV{VELKARO_QUIT_ONCE_LISTED} 1)
+execute_process(COMMAND "${PREFIX}/${EXECUTABLE}"
+  WORKING_DIRECTORY "${PREFIX}"
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors
+  TIMEOUT 240)
+# The simulated tools list twelve devices.
+if(NOT result EQUAL 0 OR NOT output MATCHES "Listed 12 devices")
+  message(FATAL_ERROR "The installed copy did not show the listed devices (exit: ${result}).\n"
+    "stdout:\n${output}\nstderr:\n${errors}")
+endif()
+message("${output}")
