@@ -7,6 +7,5 @@ build_preset() {
 
 build_project() {
   local preset=${1:-$(build_preset)}
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset"
+  cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset"
 }

@@ -40,7 +40,7 @@ install_with_apt() {
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get update -qq || return
   local names=() name
   for entry in "${missing[@]}"; do
     name=$(available_alternative "$entry") || return
@@ -77,7 +77,7 @@ install_with_homebrew() {
   for package in "${homebrew_packages[@]}"; do
     brew list --formula "$package" >/dev/null 2>&1 || missing+=("$package")
   done
-  [ ${#missing[@]} -eq 0 ] || brew install "${missing[@]}"
+  [ ${#missing[@]} -eq 0 ] || brew install "${missing[@]}" || return
   missing=()
   for package in "${homebrew_casks[@]}"; do
     brew list --cask "$package" >/dev/null 2>&1 || missing+=("$package")
