@@ -47,6 +47,7 @@ prepare_newest_root() {
     return 0
   fi
   echo "Making the Debian $newest_suite root in $newest_root."
+  local started=$SECONDS
   as_root rm -rf "$newest_root"
   local options=(--variant=minbase --mode=root) option
   for option in "${newest_apt_options[@]}"; do options+=(--aptopt="$option"); done
@@ -60,6 +61,7 @@ prepare_newest_root() {
   as_root install -D -m 644 scripts/lib/install-deps.sh "$newest_root/opt/velkaro/install-deps.sh"
   run_in_newest_root root / bash -c 'source /opt/velkaro/install-deps.sh && install_with_apt'
   echo "$stamp" | as_root tee "$newest_root/.velkaro-stamp" >/dev/null
+  echo "Made the root in $((SECONDS - started)) s."
 }
 
 # What making the root takes on this machine, installed before anything else uses apt here.
