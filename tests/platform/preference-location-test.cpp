@@ -49,7 +49,7 @@ private slots:
         QTest::addColumn<bool>("defaultsDatabase");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("arrivingKey");
-        // `defaults read dev.velkaro.Velkaro velkaro.favoriteSimulators` finds the favourites.
+        // The key that `defaults read <domain> velkaro.favoriteSimulators` asks for.
         QTest::newRow("defaults database: favourites") << true << "favoriteSimulators"
                                                        << "velkaro.favoriteSimulators";
         QTest::newRow("defaults database: a dot") << true << "a.b"
