@@ -49,8 +49,8 @@ PreferenceLocation PreferenceLocation::current(const QString& chosenFile)
 
 PreferenceLocation PreferenceLocation::defaultsDatabase()
 {
-    // QSettings makes the domain "com.example.Velkaro" of the organization domain "example.com"
-    // and the application name "Velkaro": the bundle identifier that packaging gives the app.
+    // QSettings makes the defaults domain of these two names; of the organization domain
+    // "example.com" and the application name "Velkaro" it makes "com.example.Velkaro".
     PreferenceLocation location;
     location.native = true;
     location.application = QCoreApplication::applicationName();
