@@ -2,6 +2,7 @@
 
 #include "platform/failure.h"
 #include "platform/json-settings-format.h"
+#include "platform/preference-location.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
@@ -12,7 +13,6 @@
 #include <QFuture>
 #include <QLoggingCategory>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -23,69 +23,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPreferences, "velkaro.preferences")
 
-// Keeps our keys apart from whatever else shares the platform store (on macOS the defaults domain
-// also holds the toolkit's own keys).
-const QString namespacePrefix = QStringLiteral("velkaro.");
-
-// QSettings on macOS spells the defaults database's '.' as '/', its '/' as a middle dot and its
-// middle dot as '.'; rotating by one step goes from the Qt spelling to the stored one, by two back.
-QString rotateSeparators(QString key, int steps)
-{
-    static constexpr char16_t separators[] = {u'/', u'.', u'\u00b7'};
-    for (QChar& character : key) {
-        for (int i = 0; i < 3; ++i) {
-            if (character == QChar(separators[i])) {
-                character = QChar(separators[(i + steps) % 3]);
-                break;
-            }
-        }
-    }
-    return key;
-}
-
-} // namespace
-
-struct PreferenceStore::Location {
-    bool native = false; // the macOS defaults database rather than a JSON file
-    QString filePath;
-    QString organization;
-    QString application;
-
-    static Location current();
-
-    [[nodiscard]] std::unique_ptr<QSettings> settings() const
-    {
-        if (native) {
-            auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                                        organization, application);
-            // Without this, reads would also see the organization's and the global domain's keys.
-            settings->setFallbacksEnabled(false);
-            return settings;
-        }
-        if (JsonSettingsFormat::format() == QSettings::InvalidFormat)
-            throw Failure(QStringLiteral("the preference file format is not registered with QSettings"));
-        return std::make_unique<QSettings>(filePath, JsonSettingsFormat::format());
-    }
-
-    [[nodiscard]] QString describe() const
-    {
-        return native ? QSettings(QSettings::NativeFormat, QSettings::UserScope, organization, application).fileName()
-                      : filePath;
-    }
-
-    [[nodiscard]] QString settingsKey(const QString& storedKey) const
-    {
-        return native ? rotateSeparators(storedKey, 2) : storedKey;
-    }
-
-    [[nodiscard]] QString storedKey(const QString& settingsKey) const
-    {
-        return native ? rotateSeparators(settingsKey, 1) : settingsKey;
-    }
-};
-
-namespace {
-
 struct ReadOutcome {
     QVariantHash entries;
     std::exception_ptr failure;
@@ -93,7 +30,7 @@ struct ReadOutcome {
 
 struct PendingRead {
     QFuture<ReadOutcome> future;
-    std::shared_ptr<const PreferenceStore::Location> location;
+    std::shared_ptr<const PreferenceLocation> location;
 };
 
 struct RunState {
@@ -157,17 +94,18 @@ void setAsideIfUnreadable(const QString& path)
         << QStringLiteral("%1 could not be read (%2); moved aside to %3").arg(path, problem, aside);
 }
 
-QVariantHash readEntries(const PreferenceStore::Location& location)
+QVariantHash readEntries(const PreferenceLocation& location)
 {
     if (!location.native)
         setAsideIfUnreadable(location.filePath);
     const std::unique_ptr<QSettings> settings = location.settings();
     QVariantHash entries;
     const QStringList keys = settings->allKeys();
+    const QString prefix = PreferenceLocation::keyPrefix();
     for (const QString& key : keys) {
         const QString stored = location.storedKey(key);
-        if (stored.startsWith(namespacePrefix))
-            entries.insert(stored.mid(namespacePrefix.size()), settings->value(key));
+        if (stored.startsWith(prefix))
+            entries.insert(stored.mid(prefix.size()), settings->value(key));
     }
     // Only a file replaced between the check above and this read gets here with an error.
     if (settings->status() != QSettings::NoError)
@@ -175,7 +113,7 @@ QVariantHash readEntries(const PreferenceStore::Location& location)
     return entries;
 }
 
-ReadOutcome readPlatformStore(const PreferenceStore::Location& location, const std::function<void()>& hook)
+ReadOutcome readPlatformStore(const PreferenceLocation& location, const std::function<void()>& hook)
 {
     try {
         if (hook)
@@ -224,9 +162,9 @@ QString whyNotWritable(const QString& path)
     return QStringLiteral("QSettings could not replace the file");
 }
 
-void writeEntry(const PreferenceStore::Location& location, const QString& key, const QStringList& list)
+void writeEntry(const PreferenceLocation& location, const QString& key, const QStringList& list)
 {
-    const QString storedKey = namespacePrefix + key;
+    const QString storedKey = PreferenceLocation::keyPrefix() + key;
     QString reason;
     try {
         if (!location.native)
@@ -247,32 +185,7 @@ void writeEntry(const PreferenceStore::Location& location, const QString& key, c
 
 } // namespace
 
-PreferenceStore::Location PreferenceStore::Location::current()
-{
-    Location location;
-    location.application = QCoreApplication::applicationName();
-    const QString& filePath = runState().filePath;
-    if (!filePath.isEmpty()) {
-        location.filePath = filePath;
-        return location;
-    }
-#ifdef Q_OS_MACOS
-    // QSettings makes the domain "com.example.Velkaro" of the organization domain "example.com"
-    // and the application name "Velkaro": the bundle identifier that packaging gives the app.
-    location.native = true;
-    location.organization = QCoreApplication::organizationDomain().isEmpty()
-        ? QCoreApplication::organizationName()
-        : QCoreApplication::organizationDomain();
-#else
-    const QString folder = QCoreApplication::organizationName().isEmpty() ? location.application
-                                                                          : QCoreApplication::organizationName();
-    location.filePath = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
-        + folder + QLatin1Char('/') + location.application + QStringLiteral(".json");
-#endif
-    return location;
-}
-
-PreferenceStore::PreferenceStore(QVariantHash entries, std::shared_ptr<const Location> location)
+PreferenceStore::PreferenceStore(QVariantHash entries, std::shared_ptr<const PreferenceLocation> location)
     : m_entries(std::move(entries))
     , m_location(std::move(location))
 {
@@ -297,7 +210,7 @@ QCoro::Task<PreferenceStore*> PreferenceStore::open()
     }
     if (!state.pendingRead) {
         auto read = std::make_shared<PendingRead>();
-        read->location = std::make_shared<const Location>(Location::current());
+        read->location = std::make_shared<const PreferenceLocation>(PreferenceLocation::current(state.filePath));
         read->future = QtConcurrent::run(
             [location = read->location, hook = state.readHook] { return readPlatformStore(*location, hook); });
         state.pendingRead = read;
@@ -353,7 +266,7 @@ void PreferenceStore::waitForWrites()
 void PreferenceStore::registerPlatformFormat()
 {
     const bool registered = JsonSettingsFormat::format() != QSettings::InvalidFormat;
-    if (!registered && !Location::current().native)
+    if (!registered && !PreferenceLocation::current(runState().filePath).native)
         throw Failure(QStringLiteral("QSettings refused the preference file format; favourites will not be "
                                      "read or saved"));
 }
@@ -365,7 +278,7 @@ void PreferenceStore::setFilePath(const QString& path)
 
 QString PreferenceStore::platformLocation()
 {
-    return Location::current().describe();
+    return PreferenceLocation::current(runState().filePath).describe();
 }
 
 void PreferenceStore::resetForTests()

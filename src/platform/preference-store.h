@@ -11,11 +11,10 @@
 #include <memory>
 #include <optional>
 
-// The per-user key-value store that holds ordered lists of texts between runs. Every key lives in
-// the platform store under the prefix "velkaro.". On macOS the platform store is the user's
-// defaults database, in the domain that QSettings makes of QCoreApplication's organization domain
-// (or name) and application name; elsewhere it is one JSON file,
-// $XDG_CONFIG_HOME/<organization or application name>/<application name>.json.
+struct PreferenceLocation;
+
+// The per-user key-value store that holds ordered lists of texts between runs, in the platform
+// store that PreferenceLocation names: the defaults database on macOS, a JSON file elsewhere.
 //
 // The store reads the platform store once per run and answers reads from memory; writes go to
 // memory at once and to the platform store later, one after the other, in the order sent.
@@ -56,18 +55,15 @@ public:
     // throws fails that read.
     static void setReadHookForTests(std::function<void()> hook);
 
-    // Where the platform store is; defined beside the implementation.
-    struct Location;
-
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
     ~PreferenceStore();
 
 private:
-    PreferenceStore(QVariantHash entries, std::shared_ptr<const Location> location);
+    PreferenceStore(QVariantHash entries, std::shared_ptr<const PreferenceLocation> location);
 
     QVariantHash m_entries;
     // The store writes where it read, even when the file path changes afterwards.
-    std::shared_ptr<const Location> m_location;
+    std::shared_ptr<const PreferenceLocation> m_location;
     QThreadPool m_writer;
 };

@@ -1,66 +1,92 @@
 #include "reference.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
-QList<SeedReference> readReference() {
-    QFile file(QStringLiteral(VELKARO_REFERENCE_DIR "/m3-colors.txt"));
+namespace {
+
+// Reads one line's fields and stops the program at the first one that does not parse: a reference
+// value read as zero would make a test compare with nothing.
+class LineFields {
+public:
+    LineFields(QStringList fields, int lineNumber)
+        : m_fields(std::move(fields))
+        , m_lineNumber(lineNumber)
+    {
+    }
+
+    qsizetype size() const { return m_fields.size(); }
+    const QString& text(qsizetype index) const { return m_fields.at(index); }
+
+    QRgb color(qsizetype index) const
+    {
+        bool ok = false;
+        const QRgb argb = m_fields.at(index).startsWith(QStringLiteral("0x"))
+                              ? m_fields.at(index).sliced(2).toUInt(&ok, 16)
+                              : 0;
+        if (!ok)
+            fail();
+        return argb;
+    }
+
+    double number(qsizetype index) const
+    {
+        bool ok = false;
+        const double value = m_fields.at(index).toDouble(&ok);
+        if (!ok)
+            fail();
+        return value;
+    }
+
+    [[noreturn]] void fail() const
+    {
+        qFatal("%s:%d: cannot read \"%s\"", VELKARO_REFERENCE_FILE, m_lineNumber,
+               qPrintable(m_fields.join(u' ')));
+    }
+
+private:
+    QStringList m_fields;
+    int m_lineNumber;
+};
+
+} // namespace
+
+QList<SeedReference> readReference()
+{
+    QFile file(QStringLiteral(VELKARO_REFERENCE_FILE));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         qFatal("cannot read %s", qPrintable(file.fileName()));
 
-    static const QRegularExpression seedLine(QStringLiteral("^== seed 0x([0-9A-F]{8})$"));
-    static const QRegularExpression hctLine(
-        QStringLiteral("^source HCT: hue=([0-9.]+) chroma=([0-9.]+) tone=([0-9.]+)$"));
-    // The role table's first two columns: the role's name and its TonalSpot colour.
-    static const QRegularExpression roleLine(QStringLiteral("^([a-zA-Z]+)\\s+0x([0-9A-F]{8})\\s"));
-
-    // The tonal spot palettes, in the column order of the tone table that follows them.
-    static const QRegularExpression paletteLine(QStringLiteral(
-        "^([a-zA-Z]+)\\s+hue=\\s*([0-9.]+)\\s+chroma=\\s*([0-9.]+)\\s+keyColor: 0x([0-9A-F]{8})\\s"));
-    static const QRegularExpression toneLine(QStringLiteral("^(\\d+)((?:\\s+0x[0-9A-F]{8})+)$"));
-
-    enum class Section { Other, Roles, Palettes, Tones };
     QList<SeedReference> seeds;
-    Section section = Section::Other;
-    while (!file.atEnd()) {
+    for (int lineNumber = 1; !file.atEnd(); ++lineNumber) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (const auto match = seedLine.match(line); match.hasMatch()) {
-            seeds.append(SeedReference());
-            seeds.last().seed = match.captured(1).toUInt(nullptr, 16);
-        } else if (const auto match = hctLine.match(line); match.hasMatch() && !seeds.isEmpty()) {
-            seeds.last().hue = match.captured(1).toDouble();
-            seeds.last().chroma = match.captured(2).toDouble();
-            seeds.last().tone = match.captured(3).toDouble();
-        } else if (line.startsWith(QStringLiteral("-- roles"))) {
-            section = Section::Roles;
-        } else if (line.startsWith(QStringLiteral("-- tonal palettes of SchemeTonalSpot"))) {
-            section = Section::Palettes;
-        } else if (line.startsWith(QStringLiteral("-- palette tones"))) {
-            section = Section::Tones;
-        } else if (line.isEmpty() || line.startsWith(QStringLiteral("--")) ||
-                   line.startsWith(QStringLiteral("keyColors as computed"))) {
-            // The older release's key colours follow the current ones; they are not ours.
-            section = Section::Other;
-        } else if (const auto match = roleLine.match(line); section == Section::Roles && match.hasMatch()) {
-            seeds.last().roles.append(
-                std::pair(match.captured(1), QRgb(match.captured(2).toUInt(nullptr, 16))));
-        } else if (const auto match = paletteLine.match(line);
-                   section == Section::Palettes && match.hasMatch()) {
-            seeds.last().palettes.append({match.captured(1),
-                                          match.captured(2).toDouble(),
-                                          match.captured(3).toDouble(),
-                                          match.captured(4).toUInt(nullptr, 16),
-                                          {}});
-        } else if (const auto match = toneLine.match(line); section == Section::Tones && match.hasMatch()) {
-            const QStringList columns = match.captured(2).split(u' ', Qt::SkipEmptyParts);
-            for (qsizetype i = 0; i < seeds.last().palettes.size() && i < columns.size(); ++i)
-                seeds.last().palettes[i].tones.append(columns[i].toUInt(nullptr, 16));
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const LineFields fields(line.split(u' ', Qt::SkipEmptyParts), lineNumber);
+        const QString& kind = fields.text(0);
+        if (kind == u"seed" && fields.size() == 5) {
+            seeds.append({fields.color(1), fields.number(2), fields.number(3), fields.number(4), {}, {}});
+        } else if (seeds.isEmpty()) {
+            fields.fail();
+        } else if (kind == u"role" && fields.size() == 3) {
+            seeds.last().roles.append(std::pair(fields.text(1), fields.color(2)));
+        } else if (kind == u"palette" && fields.size() == 5) {
+            seeds.last().palettes.append(
+                {fields.text(1), fields.number(2), fields.number(3), fields.color(4), {}});
+        } else if (QList<PaletteReference>& palettes = seeds.last().palettes;
+                   kind == u"tone" && fields.size() == 2 + palettes.size() && !palettes.isEmpty() &&
+                   fields.text(1) == QString::number(palettes.first().tones.size())) {
+            // One column per palette line above, and the tones in order without a gap.
+            for (qsizetype i = 0; i < palettes.size(); ++i)
+                palettes[i].tones.append(fields.color(2 + i));
+        } else {
+            fields.fail();
         }
     }
     return seeds;
 }
 
-QString hex(QRgb argb) {
+QString hex(QRgb argb)
+{
     return QStringLiteral("0x%1")
         .arg(argb, 8, 16, QLatin1Char('0'))
         .toUpper()

@@ -25,7 +25,8 @@ struct SeedReference {
     QList<PaletteReference> palettes;
 };
 
-// The reference schemes of m3-colors.txt, one entry per seed in the file's order.
+// The reference schemes of reference/tonal-spot.txt, one entry per seed in the file's order. A line
+// the reader does not understand ends the test program, so that no value goes unchecked.
 QList<SeedReference> readReference();
 
 // 0xAARRGGBB, as the reference file writes colours, so that a failure shows both values alike.

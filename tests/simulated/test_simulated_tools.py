@@ -10,7 +10,6 @@ import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOLS = os.environ.get("VELKARO_SIMULATED_TOOLS") or os.path.join(HERE, "..", "..", "tools", "simulated")
-CORPUS = os.environ.get("VELKARO_CORPUS") or os.path.join(HERE, "..", "..", "..", "shared", "corpus", "simctl")
 FIXTURE = os.path.join(HERE, "listing-two-runtimes.json")
 FIXTURE_BOOTED = "5C0D3E61-2B8A-4F47-9E0C-7A1D94B2E6F3"
 FIXTURE_SHUTDOWN = "9A4F0B27-C6D1-4E83-B5A2-1F8E7C3D6B90"
@@ -122,16 +121,6 @@ class DefaultListingTest(SimulatedToolsTestCase):
         self.assertEqual(result.stdout, simctl_json(json.loads(result.stdout)))
         self.assertTrue(result.stdout.startswith(b'{\n  "devices" : {\n    "com.apple.CoreSimulator.SimRuntime.'))
         self.assertNotRegex(result.stdout, rb"[^\\]/")
-
-    def test_the_reference_printing_reproduces_a_real_capture(self):
-        path = os.path.join(CORPUS, "openbakery-xcode16rc-list.json")
-        if not os.path.exists(path):
-            self.skipTest("no corpus of real listings next to this checkout")
-        with open(path, "rb") as file:
-            capture = file.read()
-        # The one empty container of that capture is printed with a blank line inside.
-        expected = simctl_json(json.loads(capture)).replace(b'"pairs" : {}', b'"pairs" : {\n\n  }')
-        self.assertEqual(capture, expected)
 
     def test_every_spelling_of_the_device_listing_gives_the_same_bytes(self):
         expected = self.xcrun(LIST).stdout

@@ -1,0 +1,102 @@
+#include "page/simulated-tools.h"
+#include "page/simulator-list-page-state.h"
+
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlListReference>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(VelkaroPlugin)
+Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
+
+namespace {
+
+// A listing runs the simulated xcrun, a Python program: a fraction of a second here, but a shared
+// CI machine under load has been seen to take many seconds to start one.
+constexpr int listingLimitMs = 60000;
+
+// The entries of a Qt.labs.platform menu bar or menu, as its list property holds them.
+QList<QObject*> entries(QObject* owner, const char* listProperty)
+{
+    const QQmlListReference list(owner, listProperty);
+    QList<QObject*> found;
+    for (qsizetype i = 0; i < list.count(); ++i)
+        found << list.at(i);
+    return found;
+}
+
+QObject* menuItem(QObject* menuBar, const QString& menuTitle, const QString& itemText)
+{
+    for (QObject* menu : entries(menuBar, "menus")) {
+        if (menu->property("title").toString() != menuTitle)
+            continue;
+        for (QObject* item : entries(menu, "items"))
+            if (item->property("text").toString() == itemText)
+                return item;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The native menu bar exists only on macOS, but its QML is plain Qt.labs.platform, which loads
+// anywhere: elsewhere it falls back to Qt Widgets menus (hence a QApplication), whose items trigger
+// all the same.
+class AppMenuBarTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    QString m_log;
+
+    // Every command that the simulated tools ran, one line each.
+    QByteArray toolsLog() const
+    {
+        QFile log(m_log);
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        useSimulatedTools(m_folder);
+        m_log = m_folder.filePath(QStringLiteral("tools.log"));
+        qputenv("VELKARO_SIMULATED_LOG", m_log.toUtf8());
+    }
+
+    void viewRefreshStartsAListing()
+    {
+        SimulatorListPageState pageState;
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Velkaro/AppMenuBar.qml")));
+        const std::unique_ptr<QObject> menuBar(component.createWithInitialProperties(
+            {{QStringLiteral("pageState"), QVariant::fromValue(&pageState)}}));
+        QVERIFY2(menuBar, qPrintable(component.errorString()));
+        QObject* refresh = menuItem(menuBar.get(), QStringLiteral("View"), QStringLiteral("Refresh"));
+        QVERIFY(refresh);
+
+        // A page state made in C++ runs no start hook; the first listing is the test's, so that the
+        // page is at rest and the menu's listing shows.
+        pageState.fetchSimulators();
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState.isLoading(), listingLimitMs);
+        const QByteArray listingCommand = R"(["xcrun","simctl","list","devices","available","-j"])"
+                                          "\n";
+        QCOMPARE(toolsLog(), listingCommand);
+
+        // What the native menu does when the user picks the item.
+        QVERIFY(QMetaObject::invokeMethod(refresh, "triggered"));
+        QVERIFY(pageState.isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState.isLoading(), listingLimitMs);
+        QCOMPARE(toolsLog(), listingCommand.repeated(2));
+        QCOMPARE(pageState.errorMessage(), QString());
+    }
+};
+
+QTEST_MAIN(AppMenuBarTest)
+#include "app-menu-bar-test.moc"
