@@ -13,7 +13,7 @@ debian_packages=(
   'libboost-json1.81-dev|libboost-json-dev' 'libboost-stacktrace1.81-dev|libboost-stacktrace-dev'
   libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev
   fonts-roboto fonts-material-design-icons-iconfont
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri patchelf
   clang libclang-rt-dev
 )
 

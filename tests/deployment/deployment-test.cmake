@@ -9,8 +9,16 @@ if(NOT result EQUAL 0)
 endif()
 
 set(ENV{PATH} "$ENV{VELKARO_SIMULATED_TOOLS}:$ENV{PATH}")
+# The copy has only the platform plugin the deployment put beside it, the one for the screen
+# (Cocoa in the bundle, xcb on Linux): on Linux it draws into a display server of its own.
+unset(ENV{QT_QPA_PLATFORM})
+set(display_server "")
+if(NOT EXECUTABLE MATCHES "\\.app/")
+  find_program(xvfb_run xvfb-run REQUIRED)
+  set(display_server "${xvfb_run}" --auto-servernum --server-args=-screen\ 0\ 1280x800x24)
+endif()
 set(ENV{VELKARO_QUIT_ONCE_LISTED} 1)
-execute_process(COMMAND "${PREFIX}/${EXECUTABLE}"
+execute_process(COMMAND ${display_server} "${PREFIX}/${EXECUTABLE}"
   WORKING_DIRECTORY "${PREFIX}"
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors
   TIMEOUT 240)
