@@ -7,6 +7,8 @@
 #include <QAbstractItemModelTester>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -232,6 +234,46 @@ private slots:
         QCOMPARE(udidsOf(page.simulators()), (QStringList{"A", "B", "", "D"}));
         QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{"A"});
         PreferenceStore::setReadHookForTests({});
+    }
+
+    // After a failed load the page shows stored favourites unmarked. Presses that bring a mark back
+    // to what the user saw must leave the store as it was when a later save can read it.
+    void pressesThatCancelOutAfterAFailedLoadKeepTheStore_data()
+    {
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("stored favourite marked and unmarked") << QStringList{"A", "A"} << QStringList{"A", "gone", "B"};
+        QTest::newRow("stored favourite marked thrice")
+            << QStringList{"A", "A", "A"} << QStringList{"A", "gone", "B"};
+        QTest::newRow("other device marked and unmarked") << QStringList{"D", "D"} << QStringList{"A", "gone", "B"};
+        QTest::newRow("other device marked") << QStringList{"D"} << QStringList{"A", "gone", "D", "B"};
+    }
+    void pressesThatCancelOutAfterAFailedLoadKeepTheStore()
+    {
+        QFETCH(QStringList, presses);
+        QFETCH(QStringList, expected);
+        store(QStringList{"A", "gone"});
+        std::atomic<bool> failing = true;
+        PreferenceStore::setReadHookForTests([&failing] {
+            if (failing)
+                throw Failure(QStringLiteral("the disk is asleep"));
+        });
+        const auto noHook = qScopeGuard([] { PreferenceStore::setReadHookForTests({}); });
+        SimulatorListPageState page;
+        QSignalSpy loadsEnded(&page, &SimulatorListPageState::favoritesSettled);
+        startPage(page);
+        QTRY_COMPARE(loadsEnded.count(), 1);
+        QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{});
+
+        // The presses' saves try the store again, together, and fail, which writes nothing.
+        for (const QString& udid : presses)
+            page.toggleFavorite(rowOf(page.simulators(), udid));
+        QTRY_COMPARE(loadsEnded.count(), 2);
+        failing = false;
+        // The next save can read the store, and applies every press since the failure to it.
+        page.toggleFavorite(rowOf(page.simulators(), "B"));
+        QTRY_COMPARE(page.favoriteSimulators(), expected);
+        QCOMPARE(storedFavorites(), expected);
     }
 
     void failedLoadHoldsSavesUntilTheStoreCanBeRead()
