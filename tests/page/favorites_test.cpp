@@ -133,7 +133,13 @@ private slots:
         QFETCH(QStringList, favorites);
         store(stored);
         SimulatorListPageState page;
+        QStringList firstListed;
+        connect(&page, &SimulatorListPageState::isLoadingChanged, this, [&] {
+            if (!page.isLoading() && firstListed.isEmpty())
+                firstListed = udidsOf(page.simulators());
+        });
         startPage(page);
+        QCOMPARE(firstListed, order); // the first listed frame already puts them first
         QCOMPARE(udidsOf(page.simulators()), order);
         QCOMPARE(favoriteUdidsOf(page.simulators()), favorites);
     }
@@ -234,6 +240,42 @@ private slots:
         QCOMPARE(udidsOf(page.simulators()), (QStringList{"A", "B", "", "D"}));
         QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{"A"});
         PreferenceStore::setReadHookForTests({});
+    }
+
+    // A store that does not answer (a hung network home folder) holds the listing only for a while:
+    // the list shows with no favourites known, presses meanwhile wait for the store, and when it
+    // answers, the marks and the order follow, with the presses applied to what was stored.
+    void hungStoreHoldsTheListingOnlyForAWhile()
+    {
+        store(QStringList{"B", "D"});
+        std::atomic<bool> release = false;
+        PreferenceStore::setReadHookForTests([&release] {
+            while (!release)
+                QThread::msleep(5);
+        });
+        const auto releaseAtEnd = qScopeGuard([&release] {
+            release = true;
+            openStore(); // the read has ended before the hook goes
+            PreferenceStore::setReadHookForTests({});
+        });
+        SimulatorListPageState page;
+        QAbstractItemModelTester tester(page.simulators());
+        startPage(page);
+        SimulatorListModel* devices = page.simulators();
+        QCOMPARE(udidsOf(devices), (QStringList{"A", "B", "", "D"}));
+        QCOMPARE(favoriteUdidsOf(devices), QStringList{});
+
+        // B, stored but shown unmarked, is marked and unmarked: the user saw no change.
+        page.toggleFavorite(rowOf(devices, "B"));
+        page.toggleFavorite(rowOf(devices, "B"));
+        page.toggleFavorite(rowOf(devices, "A"));
+        QCOMPARE(favoriteUdidsOf(devices), QStringList{"A"});
+
+        release = true;
+        QTRY_COMPARE_WITH_TIMEOUT(page.favoriteSimulators(), (QStringList{"B", "D", "A"}), 10000);
+        QCOMPARE(udidsOf(devices), (QStringList{"A", "B", "D", ""}));
+        QCOMPARE(favoriteUdidsOf(devices), (QStringList{"A", "B", "D"}));
+        QCOMPARE(storedFavorites(), (QStringList{"B", "D", "A"}));
     }
 
     // After a failed load the page shows stored favourites unmarked. Presses that bring a mark back
