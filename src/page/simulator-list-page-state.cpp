@@ -191,8 +191,9 @@ QCoro::Task<> SimulatorListPageState::favoritesLoadEnded()
 QCoro::Task<> SimulatorListPageState::favoritesLoadEndedOrOverdue()
 {
     if (m_favoritesLoad == FavoritesLoad::Loading && !m_favoritesWaitEnd.hasExpired())
-        co_await qCoro(this, &SimulatorListPageState::favoritesSettled,
-                       std::chrono::ceil<std::chrono::milliseconds>(m_favoritesWaitEnd.remainingTimeAsDuration()));
+        co_await qCoro(
+            this, &SimulatorListPageState::favoritesSettled,
+            std::chrono::ceil<std::chrono::milliseconds>(m_favoritesWaitEnd.remainingTimeAsDuration()));
 }
 
 void SimulatorListPageState::markListedFavorites()

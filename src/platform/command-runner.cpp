@@ -210,7 +210,7 @@ Turn takeTurn(QFuture<void>& latest) {
 
 // Touches nothing of the runner, which may be gone before the run ends.
 QCoro::Task<QList<CommandResult>> runInTurn(Turn turn, QList<CommandLine> commands,
-                                             CommandRunner::AtQuit atQuit) {
+                                            CommandRunner::AtQuit atQuit) {
     const auto endTurn = qScopeGuard([&turn] { turn.own.finish(); });
     co_await turn.previous;
     QList<CommandResult> results;

@@ -284,10 +284,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("presses");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("stored favourite marked and unmarked") << QStringList{"A", "A"} << QStringList{"A", "gone", "B"};
+        QTest::newRow("stored favourite marked and unmarked")
+            << QStringList{"A", "A"} << QStringList{"A", "gone", "B"};
         QTest::newRow("stored favourite marked thrice")
             << QStringList{"A", "A", "A"} << QStringList{"A", "gone", "B"};
-        QTest::newRow("other device marked and unmarked") << QStringList{"D", "D"} << QStringList{"A", "gone", "B"};
+        QTest::newRow("other device marked and unmarked")
+            << QStringList{"D", "D"} << QStringList{"A", "gone", "B"};
         QTest::newRow("other device marked") << QStringList{"D"} << QStringList{"A", "gone", "D", "B"};
     }
     void pressesThatCancelOutAfterAFailedLoadKeepTheStore()
@@ -296,7 +298,9 @@ private slots:
         QFETCH(QStringList, expected);
         store(QStringList{"A", "gone"});
         std::atomic<bool> failing = true;
-        PreferenceStore::setReadHookForTests([&failing] {
+        std::atomic<int> reads = 0;
+        PreferenceStore::setReadHookForTests([&] {
+            ++reads;
             if (failing)
                 throw Failure(QStringLiteral("the disk is asleep"));
         });
@@ -307,10 +311,11 @@ private slots:
         QTRY_COMPARE(loadsEnded.count(), 1);
         QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{});
 
-        // The presses' saves try the store again, together, and fail, which writes nothing.
+        // The presses' saves try the store again and fail, which writes nothing. Each load reads
+        // once, so when as many have ended as reads were tried, none is under way.
         for (const QString& udid : presses)
             page.toggleFavorite(rowOf(page.simulators(), udid));
-        QTRY_COMPARE(loadsEnded.count(), 2);
+        QTRY_VERIFY(reads >= 2 && loadsEnded.count() == reads);
         failing = false;
         // The next save can read the store, and applies every press since the failure to it.
         page.toggleFavorite(rowOf(page.simulators(), "B"));

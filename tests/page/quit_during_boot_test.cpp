@@ -88,13 +88,14 @@ private slots:
         const QString releaseFile = folder.filePath(QStringLiteral("release"));
         const QString log = folder.filePath(QStringLiteral("tools.log"));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PATH"), folder.filePath(QStringLiteral("bin")) + u':'
-                                                       + qEnvironmentVariable("VELKARO_SIMULATED_TOOLS") + u':'
-                                                       + qEnvironmentVariable("PATH"));
+        environment.insert(QStringLiteral("PATH"), folder.filePath(QStringLiteral("bin")) + u':' +
+                                                       qEnvironmentVariable("VELKARO_SIMULATED_TOOLS") +
+                                                       u':' + qEnvironmentVariable("PATH"));
         environment.insert(QStringLiteral("HELD_BOOT_PID"), pidFile);
         environment.insert(QStringLiteral("HELD_BOOT_RELEASE"), releaseFile);
         environment.insert(QStringLiteral("VELKARO_SIMULATED_LOG"), log);
-        environment.insert(QStringLiteral("VELKARO_SIMULATED_STATE_DIR"), folder.filePath(QStringLiteral("state")));
+        environment.insert(QStringLiteral("VELKARO_SIMULATED_STATE_DIR"),
+                           folder.filePath(QStringLiteral("state")));
 
         pid_t boot = 0;
         const auto release = qScopeGuard([&] {
@@ -131,7 +132,8 @@ private slots:
         QFile tools(log);
         QVERIFY(tools.open(QIODevice::ReadOnly));
         const QByteArray bootLine =
-            QJsonDocument(QJsonArray{"xcrun", "simctl", "boot", shutDownDevice, "--arch=x86_64"}).toJson(QJsonDocument::Compact);
+            QJsonDocument(QJsonArray{"xcrun", "simctl", "boot", shutDownDevice, "--arch=x86_64"})
+                .toJson(QJsonDocument::Compact);
         QVERIFY2(tools.readAll().split('\n').contains(bootLine), "the boot never reached the tool");
 
         // The tool did its work: its listing now shows the device booted.
@@ -141,7 +143,8 @@ private slots:
                       {"simctl", "list", "devices", "available", "-j"});
         QVERIFY(listing.waitForFinished(60000));
         QString state;
-        const QJsonObject runtimes = QJsonDocument::fromJson(listing.readAllStandardOutput())["devices"].toObject();
+        const QJsonObject runtimes =
+            QJsonDocument::fromJson(listing.readAllStandardOutput())["devices"].toObject();
         for (const QJsonValue& devices : runtimes) {
             for (const QJsonValue& device : devices.toArray()) {
                 if (device["udid"].toString() == shutDownDevice)

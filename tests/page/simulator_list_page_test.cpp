@@ -3,6 +3,7 @@
 #include "simulated-tools.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -11,7 +12,6 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
@@ -87,7 +87,9 @@ struct AccessibleNode {
 
     [[nodiscard]] QString described() const
     {
-        return QStringLiteral("role 0x%1, name \"%2\", description \"%3\"").arg(int(role), 0, 16).arg(name, description);
+        return QStringLiteral("role 0x%1, name \"%2\", description \"%3\"")
+            .arg(int(role), 0, 16)
+            .arg(name, description);
     }
 };
 
@@ -98,14 +100,14 @@ QList<AccessibleNode> accessibleTree(QAccessibleInterface* node)
         QAccessibleInterface* child = node->child(i);
         if (!child || child->state().invisible)
             continue;
-        nodes << AccessibleNode{child->role(), child->text(QAccessible::Name), child->text(QAccessible::Description)};
+        nodes << AccessibleNode{child->role(), child->text(QAccessible::Name),
+                                child->text(QAccessible::Description)};
         nodes << accessibleTree(child);
     }
     return nodes;
 }
 
 } // namespace
-
 
 // The real root, as the app starts it, against the simulated developer tools.
 class SimulatorListPageTest : public QObject {
@@ -206,8 +208,8 @@ private slots:
             << QStringLiteral("<i>A</i>&amp;1") << QStringLiteral("iPhone <b>16</b> &lt;Pro&gt;")
             << QStringLiteral("Shutting  Down") << QStringLiteral("Invalid device: <i>AAA</i> &amp; more");
         QTest::newRow("blanks and line breaks")
-            << QStringLiteral("A  B\nC ") << QStringLiteral("  iPad  Pro\n(M4)") << QStringLiteral("Booted\n\nnow")
-            << QStringLiteral("line one\n  line  two\n");
+            << QStringLiteral("A  B\nC ") << QStringLiteral("  iPad  Pro\n(M4)")
+            << QStringLiteral("Booted\n\nnow") << QStringLiteral("line one\n  line  two\n");
         QTest::newRow("markup in the identifier of a boot that succeeds")
             << QStringLiteral("<b>X</b>&nbsp;<br>") << QStringLiteral("<br/>&#65;<!-- c -->")
             << QStringLiteral("<font color=\"red\">Shutdown</font>") << QString();
@@ -239,7 +241,8 @@ private slots:
 
         QQuickItem* boot = childNamed(card, QStringLiteral("bootButton"));
         QVERIFY(boot);
-        QTest::mouseClick(window(), Qt::LeftButton, {}, boot->mapToScene(QPointF(boot->width() / 2, 10)).toPoint());
+        QTest::mouseClick(window(), Qt::LeftButton, {},
+                          boot->mapToScene(QPointF(boot->width() / 2, 10)).toPoint());
         QQuickItem* host = find("messageBarHost");
         QTRY_VERIFY_WITH_TIMEOUT(!host->property("currentText").toString().isEmpty(), 30000);
         const QString message = bootError.isNull()
@@ -269,15 +272,18 @@ private slots:
         const int count = list->property("count").toInt();
         QCOMPARE(count, 12);
         for (int row = 0; row < count; ++row) {
-            QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 4 /* Contain */)));
+            QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row),
+                                              Q_ARG(int, 4 /* Contain */)));
             window()->grabWindow(); // lays the list out
             QQuickItem* delegate = nullptr;
-            QVERIFY(QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, delegate), Q_ARG(int, row)));
+            QVERIFY(QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, delegate),
+                                              Q_ARG(int, row)));
             QVERIFY(delegate);
             QQuickItem* frame = childNamed(delegate, QStringLiteral("cardFrame"));
             QVERIFY(frame);
             const QRectF card = exactSceneRect(frame);
-            QVERIFY2(card.left() >= 0 && card.right() <= width, qPrintable(QStringLiteral("card %1").arg(row)));
+            QVERIFY2(card.left() >= 0 && card.right() <= width,
+                     qPrintable(QStringLiteral("card %1").arg(row)));
             for (const char* objectName : {"titleText", "udidText", "stateLabel", "stateText"}) {
                 auto* text = childNamed(delegate, QLatin1String(objectName));
                 QVERIFY(text);
@@ -289,8 +295,8 @@ private slots:
                 QVERIFY2(card.contains(area) && area.left() >= 0 && area.right() <= width,
                          qPrintable(what + QStringLiteral(" lies outside its card")));
                 QVERIFY2(!text->property("truncated").toBool(), qPrintable(what + QStringLiteral(" is cut")));
-                QVERIFY2(text->property("contentWidth").toReal() <= text->width() + 0.5
-                             && text->property("contentHeight").toReal() <= text->height() + 0.5,
+                QVERIFY2(text->property("contentWidth").toReal() <= text->width() + 0.5 &&
+                             text->property("contentHeight").toReal() <= text->height() + 0.5,
                          qPrintable(what + QStringLiteral(" overflows its item")));
             }
         }
@@ -302,8 +308,10 @@ private slots:
         QTest::addColumn<QByteArray>("output");
         QTest::addColumn<QByteArray>("exitCode");
         QTest::addColumn<int>("body");
-        QTest::newRow("loading") << listing << QByteArray() << int(SimulatorListPageState::BodyState::Loading);
-        QTest::newRow("failed") << listing << QByteArray("1") << int(SimulatorListPageState::BodyState::Failed);
+        QTest::newRow("loading") << listing << QByteArray()
+                                 << int(SimulatorListPageState::BodyState::Loading);
+        QTest::newRow("failed") << listing << QByteArray("1")
+                                << int(SimulatorListPageState::BodyState::Failed);
         QTest::newRow("empty") << QByteArray(R"({"devices" : {}})") << QByteArray()
                                << int(SimulatorListPageState::BodyState::Empty);
         QTest::newRow("listed") << listing << QByteArray() << int(SimulatorListPageState::BodyState::Listed);
@@ -333,16 +341,18 @@ private slots:
             expected << AccessibleNode{QAccessible::ProgressBar, QStringLiteral("Loading"), {}};
             break;
         case SimulatorListPageState::BodyState::Failed:
-            QVERIFY(state->errorMessage().startsWith(QStringLiteral("Error fetching simulators: CommandFailure(")));
+            QVERIFY(state->errorMessage().startsWith(
+                QStringLiteral("Error fetching simulators: CommandFailure(")));
             expected << AccessibleNode{QAccessible::StaticText, state->errorMessage(), {}}
                      << AccessibleNode{QAccessible::Button, QStringLiteral("Retry"), {}};
             break;
         case SimulatorListPageState::BodyState::Empty:
-            expected << AccessibleNode{QAccessible::StaticText, QStringLiteral("No iOS simulators found on this machine."),
-                                       {}};
+            expected << AccessibleNode{
+                QAccessible::StaticText, QStringLiteral("No iOS simulators found on this machine."), {}};
             break;
         case SimulatorListPageState::BodyState::Listed:
-            expected << AccessibleNode{QAccessible::ListItem, QStringLiteral("iPhone <b>16</b> & Co (iOS.18.2)"),
+            expected << AccessibleNode{QAccessible::ListItem,
+                                       QStringLiteral("iPhone <b>16</b> & Co (iOS.18.2)"),
                                        QStringLiteral("UUID: BOOTED-1, State: booted")}
                      << AccessibleNode{QAccessible::CheckBox, QStringLiteral("Favourite"), {}}
                      << AccessibleNode{QAccessible::Button, QStringLiteral("Boot"), {}}

@@ -128,10 +128,12 @@ private slots:
                                           "iPhone X\u0280 (v)|Booted")};
         // JSON allows an escape of half a surrogate pair; it reads as U+FFFD, wherever it stands.
         QTest::newRow("lone surrogates read as the replacement character")
-            << QByteArray(R"({"x":"\uDBFF","devices":{"r.\udc00":[{"udid":"\ud800","name":"a\ud800b\udc00\ud83d\ude00",)"
-                          R"("state":"\\ud800 \ud800\u0041 \ud800\ud83d\ude00"}]}})")
+            << QByteArray(
+                   R"({"x":"\uDBFF","devices":{"r.\udc00":[{"udid":"\ud800","name":"a\ud800b\udc00\ud83d\ude00",)"
+                   R"("state":"\\ud800 \ud800\u0041 \ud800\ud83d\ude00"}]}})")
             << none
-            << QStringList{QStringLiteral("\uFFFD|a\uFFFDb\uFFFD\U0001F600 (\uFFFD)|\\ud800 \uFFFDA \uFFFD\U0001F600")};
+            << QStringList{QStringLiteral(
+                   "\uFFFD|a\uFFFDb\uFFFD\U0001F600 (\uFFFD)|\\ud800 \uFFFDA \uFFFD\U0001F600")};
         QTest::newRow("lone surrogate near the end of the input")
             << listing(R"("r.v":[{"udid":"A","state":"\ud800"}])") << none
             << QStringList{QStringLiteral("A| (v)|\uFFFD")};
@@ -315,7 +317,8 @@ private slots:
             << QByteArray("{\"a\":\"\\ud800\",\n\"b\":tru}")
             << "FormatFailure: syntax error at line 2, column 5 (offset 19)";
         QTest::newRow("syntax error in a lone surrogate")
-            << QByteArray(R"({"a":"\ud800\u12"})") << "FormatFailure: expected hex digit at line 1, column 17 (offset 16)";
+            << QByteArray(R"({"a":"\ud800\u12"})")
+            << "FormatFailure: expected hex digit at line 1, column 17 (offset 16)";
         QTest::newRow("syntax error after a wrong udid type")
             << listing(R"("r.v":[{"udid":1}],"r.w":[{"udid":"A"}]})")
             << "FormatFailure: extra data after the JSON value at line 1, column 54 (offset 53)";

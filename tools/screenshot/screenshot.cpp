@@ -46,13 +46,15 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Velkaro"));
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     const bool boot = arguments.contains(QStringLiteral("--boot"));
-    const QString widthArgument = QStringList(arguments).filter(QRegularExpression(QStringLiteral("^--width="))).value(0);
+    const QString widthArgument =
+        QStringList(arguments).filter(QRegularExpression(QStringLiteral("^--width="))).value(0);
     const int width = widthArgument.section(u'=', 1).toInt();
     const QStringList positional = QStringList(arguments).filter(QRegularExpression(QStringLiteral("^[^-]")));
     const std::optional<BodyState> wanted = bodyStateNamed(positional.value(1, QStringLiteral("listed")));
     if (positional.isEmpty() || !wanted) {
-        std::fprintf(stderr,
-                     "usage: velkaro-screenshot OUT.png [listed|loading|failed|empty] [--boot] [--width=PIXELS]\n");
+        std::fprintf(
+            stderr,
+            "usage: velkaro-screenshot OUT.png [listed|loading|failed|empty] [--boot] [--width=PIXELS]\n");
         return 2;
     }
     const QString output = positional.front();
