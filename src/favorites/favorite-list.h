@@ -17,6 +17,8 @@ struct FavoriteToggle {
 // behind, the device would come back marked at the next listing.
 void applyFavoriteToggle(QStringList& favorites, const FavoriteToggle& toggle);
 
-// Replays presses made before the stored favourites were known onto the stored list. A mark made
-// then means "make it a favourite", so it adds nothing that the stored list already holds.
+// Replays presses made before the stored favourites were known onto the stored list. Only where an
+// identifier's presses took its mark counts: presses that bring the mark back to what the user
+// first saw change nothing; a mark added means "make it a favourite", which adds nothing that the
+// stored list already holds; a mark taken off removes every copy.
 [[nodiscard]] QStringList withPendingToggles(QStringList stored, const QList<FavoriteToggle>& toggles);

@@ -3,35 +3,32 @@ import QtQuick
 import QtQuick.Layouts
 import Velkaro.Material
 
-// Material 3 three-line list item: a bodyLarge title over a bodyMedium subtitle of up to two
-// lines, with trailing content (the children of the entry, laid out in a row and centred on one
-// another) top-aligned beside the text, as three-line items align them.
+// Material 3 three-line list item: a bodyLarge title over supporting items (SupportingText), with
+// trailing content (the children of the entry, laid out in a row and centred on one another)
+// top-aligned beside the text, as three-line items align them.
 //
 // Like any list item it spans its container: it takes its parent's width unless given one.
-// The subtitle is plain text in onSurfaceVariant unless the user sets subtitleTextFormat, so a
-// rich-text subtitle can carry its own colours.
+// Nothing is cut: the title wraps, anywhere if it must, and the entry grows with its texts, since
+// a narrow window would otherwise hide the very part of a name that tells two entries apart. The
+// title is plain text, so names that hold markup characters show as they are.
 Item {
     id: entry
 
     property string title
-    property string subtitle
-    property int subtitleTextFormat: Text.PlainText
-    // Two lines by the book; an entry whose subtitle must never be cut can allow more.
-    property int subtitleMaximumLineCount: 2
+    property alias supporting: supportingColumn.data
     property alias trailingSpacing: trailingRow.spacing
     default property alias trailing: trailingRow.data
 
     readonly property int _padding: 12
 
     width: parent ? parent.width : implicitWidth
-    implicitWidth: 16 + Math.max(titleText.implicitWidth, subtitleText.implicitWidth) + 16
+    implicitWidth: 16 + Math.max(titleText.implicitWidth, supportingColumn.implicitWidth) + 16
                    + (trailingRow.visibleChildren.length > 0 ? trailingRow.implicitWidth + 16 : 0)
     implicitHeight: Math.max(88, _padding + Math.max(textColumn.implicitHeight, trailingRow.implicitHeight)
                                  + _padding)
 
     Accessible.role: Accessible.ListItem
     Accessible.name: title
-    Accessible.description: subtitleText.text
 
     Column {
         id: textColumn
@@ -44,34 +41,22 @@ Item {
 
         Text {
             id: titleText
+            objectName: "titleText"
             width: parent.width
             text: entry.title
+            textFormat: Text.PlainText
             font: MaterialType.bodyLarge
             lineHeightMode: Text.FixedHeight
             lineHeight: MaterialType.bodyLargeLineHeight
             verticalAlignment: Text.AlignVCenter
             color: MaterialTheme.onSurface
-            elide: Text.ElideRight
-            maximumLineCount: 1
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             Accessible.ignored: true
         }
 
-        Text {
-            id: subtitleText
+        Column {
+            id: supportingColumn
             width: parent.width
-            text: entry.subtitle
-            textFormat: entry.subtitleTextFormat
-            font: MaterialType.bodyMedium
-            lineHeightMode: Text.FixedHeight
-            lineHeight: MaterialType.bodyMediumLineHeight
-            color: MaterialTheme.onSurfaceVariant
-            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-            elide: Text.ElideRight
-            maximumLineCount: entry.subtitleMaximumLineCount
-            // Rich text ignores maximumLineCount: cut it all the same.
-            height: Math.min(implicitHeight, entry.subtitleMaximumLineCount * MaterialType.bodyMediumLineHeight)
-            clip: true
-            Accessible.ignored: true
         }
     }
 

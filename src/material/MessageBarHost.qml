@@ -97,6 +97,7 @@ Item {
 
         Text {
             id: barText
+            objectName: "messageBarText"
             anchors.left: parent.left
             anchors.leftMargin: 16
             anchors.right: parent.right
@@ -106,6 +107,8 @@ Item {
             lineHeightMode: Text.FixedHeight
             lineHeight: MaterialType.bodyMediumLineHeight
             color: MaterialTheme.inverseOnSurface
+            // A message quotes what a tool said, markup characters and all: never read it as markup.
+            textFormat: Text.PlainText
             // Messages carry what a tool said about a failure: show all of it, wrapped, rather
             // than the two lines a snackbar usually stops at.
             wrapMode: Text.Wrap

@@ -4,6 +4,9 @@ import Velkaro.Material
 
 // One device on the page: its name, identifier and state, the favourite heart and Boot.
 // It keeps nothing of its own; everything comes from the device's row of the list.
+// Device texts come from outside and may hold anything, markup characters and runs of blanks
+// included: every one of them is a plain-text item of its own, so nothing is read as markup and
+// nothing needs escaping.
 Item {
     id: card
 
@@ -17,29 +20,45 @@ Item {
     signal favoriteToggled(int row)
     signal bootRequested(string udid)
 
-    // Device texts come from outside: escape them before they go into styled text.
-    function escaped(text: string): string {
-        return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
-    }
-
     implicitHeight: frame.implicitHeight + 16
 
     Card {
         id: frame
+        objectName: "cardFrame"
         anchors { fill: parent; leftMargin: 16; rightMargin: 16; topMargin: 8; bottomMargin: 8 }
 
         ListEntry {
             objectName: "entry"
             anchors.fill: parent
             title: card.name
-            subtitleTextFormat: Text.StyledText
-            // A narrow window wraps the identifier; the state must still show below it.
-            subtitleMaximumLineCount: 4
-            subtitle: "<font color=\"#8a000000\">UUID: " + card.escaped(card.udid) + "<br>State: </font>"
-                      + "<font color=\"" + (card.isBooted ? "#4CAF50" : "#F44336") + "\">"
-                      + card.escaped(card.state) + "</font>"
             Accessible.name: card.name
             Accessible.description: "UUID: " + card.udid + ", State: " + card.state
+
+            supporting: [
+                SupportingText {
+                    objectName: "udidText"
+                    width: parent.width
+                    text: "UUID: " + card.udid
+                    color: "#8A000000"
+                },
+                Row {
+                    width: parent.width
+
+                    SupportingText {
+                        id: stateLabel
+                        objectName: "stateLabel"
+                        text: "State: "
+                        color: "#8A000000"
+                    }
+
+                    SupportingText {
+                        objectName: "stateText"
+                        width: parent.width - stateLabel.width
+                        text: card.state
+                        color: card.isBooted ? "#4CAF50" : "#F44336"
+                    }
+                }
+            ]
 
             IconButton {
                 objectName: "favoriteButton"

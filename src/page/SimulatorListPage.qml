@@ -72,6 +72,9 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     color: "#F44336"
                     font: MaterialType.bodyMedium
+                    // Without these a screen reader finds the Retry button but not the reason.
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
 
                 ElevatedButton {
@@ -92,10 +95,13 @@ Item {
                 anchors.centerIn: parent
                 width: parent.width - 64
                 text: qsTr("No iOS simulators found on this machine.")
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 color: MaterialTheme.onSurface
                 font: MaterialType.bodyLarge
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }

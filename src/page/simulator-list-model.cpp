@@ -1,5 +1,7 @@
 #include "page/simulator-list-model.h"
 
+#include <algorithm>
+
 namespace {
 
 bool readsBooted(const QString& state)
@@ -65,4 +67,14 @@ void SimulatorListModel::markFavorites(const QSet<QString>& favorites)
         const QModelIndex changed = index(static_cast<int>(row));
         emit dataChanged(changed, changed, {IsFavoriteRole});
     }
+}
+
+void SimulatorListModel::putFavoritesFirst()
+{
+    const auto isFavorite = [](const SimulatorDevice& device) { return device.isFavorite; };
+    if (std::is_partitioned(m_devices.begin(), m_devices.end(), isFavorite))
+        return;
+    beginResetModel();
+    std::stable_partition(m_devices.begin(), m_devices.end(), isFavorite);
+    endResetModel();
 }

@@ -28,6 +28,8 @@ public:
     void replace(std::vector<SimulatorDevice> devices);
     // Marks exactly the devices whose identifier is among the favourites.
     void markFavorites(const QSet<QString>& favorites);
+    // Moves the marked devices in front of the others; each group keeps its order.
+    void putFavoritesFirst();
 
 private:
     std::vector<SimulatorDevice> m_devices;

@@ -72,7 +72,7 @@ QCoro::Task<> SimulatorListPageState::_fetchSimulators()
         const QList<CommandResult> results = co_await runner.run(listDevicesCommandLine());
         if (!self)
             co_return;
-        co_await favoritesLoadEnded();
+        co_await favoritesLoadEndedOrOverdue();
         if (!self)
             co_return;
         finishListing(listing, devicesFromListingResults(results, _favoriteSimulators));
@@ -104,6 +104,7 @@ void SimulatorListPageState::finishListing(ListingTicket listing, std::vector<Si
     if (isSuperseded(listing))
         return;
     m_newestEndedListing = listing.startOrder;
+    m_listedWithoutStoredFavorites = m_favoritesLoad != FavoritesLoad::Loaded;
     changeState([&] {
         _simulators.replace(std::move(devices));
         // An earlier-started listing may have failed while this one ran; its error is older news.
@@ -145,6 +146,7 @@ QCoro::Task<> SimulatorListPageState::_loadFavoriteSimulators()
 {
     const QPointer<SimulatorListPageState> self(this);
     m_favoritesLoad = FavoritesLoad::Loading;
+    m_favoritesWaitEnd.setRemainingTime(favoritesWaitLimit);
     try {
         PreferenceStore* store = co_await PreferenceStore::open();
         if (!self)
@@ -172,6 +174,10 @@ void SimulatorListPageState::adoptStoredFavorites(const QStringList& stored)
     m_togglesBeforeLoad.clear();
     m_favoritesLoad = FavoritesLoad::Loaded;
     markListedFavorites();
+    if (m_listedWithoutStoredFavorites) {
+        _simulators.putFavoritesFirst();
+        m_listedWithoutStoredFavorites = false;
+    }
     emit favoriteSimulatorsChanged();
     emit favoritesSettled();
 }
@@ -180,6 +186,14 @@ QCoro::Task<> SimulatorListPageState::favoritesLoadEnded()
 {
     if (m_favoritesLoad == FavoritesLoad::Loading)
         co_await qCoro(this, &SimulatorListPageState::favoritesSettled);
+}
+
+QCoro::Task<> SimulatorListPageState::favoritesLoadEndedOrOverdue()
+{
+    if (m_favoritesLoad == FavoritesLoad::Loading && !m_favoritesWaitEnd.hasExpired())
+        co_await qCoro(
+            this, &SimulatorListPageState::favoritesSettled,
+            std::chrono::ceil<std::chrono::milliseconds>(m_favoritesWaitEnd.remainingTimeAsDuration()));
 }
 
 void SimulatorListPageState::markListedFavorites()

@@ -3,12 +3,14 @@
 #include "favorites/favorite-list.h"
 #include "page/simulator-list-model.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
 
+#include <chrono>
 #include <optional>
 
 // The page's state and the only holder of what changes. QML reads its properties and calls its
@@ -71,6 +73,12 @@ private:
     // that this run never saw, and a listing would mark devices from an incomplete list.
     enum class FavoritesLoad { NotLoaded, Loading, Loaded };
     QCoro::Task<> favoritesLoadEnded();
+    // A listing holds its output for the load for a while, so that stored favourites come first
+    // from the first listed frame, but a store that never answers (a hung network home folder)
+    // must not keep the list from the user: after the limit the list shows with the favourites
+    // known so far, and the load, when it ends, brings the marks and the order up to date.
+    static constexpr std::chrono::milliseconds favoritesWaitLimit{2000};
+    QCoro::Task<> favoritesLoadEndedOrOverdue();
     void adoptStoredFavorites(const QStringList& stored);
     void markListedFavorites();
     [[nodiscard]] BodyState _buildBody() const;
@@ -89,7 +97,10 @@ private:
     QStringList _favoriteSimulators;
 
     FavoritesLoad m_favoritesLoad = FavoritesLoad::NotLoaded;
+    QDeadlineTimer m_favoritesWaitEnd;
     QList<FavoriteToggle> m_togglesBeforeLoad;
+    // The list shown was sorted without the stored favourites.
+    bool m_listedWithoutStoredFavorites = false;
 
     quint64 m_listingsStarted = 0;
     quint64 m_newestEndedListing = 0; // start order of the latest-started listing that has ended

@@ -130,7 +130,7 @@ QFuture<bool> whenEnded(QProcess& process) {
                          std::nullopt);
 }
 
-QCoro::Task<CommandResult> runOne(CommandLine command) {
+QCoro::Task<CommandResult> runOne(CommandLine command, CommandRunner::AtQuit atQuit) {
     const QString commandLine = displayCommandLine(command);
     writeTo(stdout, (QStringLiteral("$ ") + commandLine + u'\n').toUtf8());
 
@@ -157,9 +157,11 @@ QCoro::Task<CommandResult> runOne(CommandLine command) {
         writeTo(stderr, chunk);
     });
 
-    // Once the application quits nothing resumes this coroutine, so the process would never be
-    // destroyed: its child would run on as an orphan, or end as a zombie that nobody reaps.
-    if (QCoreApplication* application = QCoreApplication::instance()) {
+    // Once the application quits nothing resumes this coroutine, so the process is never destroyed
+    // and its child runs on. That is what a command that must finish needs; any other one is ended
+    // here, since left alone it would run on as an orphan or end as a zombie that nobody reaps.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application && atQuit == CommandRunner::AtQuit::EndCommand) {
         QObject::connect(application, &QCoreApplication::aboutToQuit, &process, [&process] {
             process.kill();
             process.waitForFinished();
@@ -207,26 +209,28 @@ Turn takeTurn(QFuture<void>& latest) {
 }
 
 // Touches nothing of the runner, which may be gone before the run ends.
-QCoro::Task<QList<CommandResult>> runInTurn(Turn turn, QList<CommandLine> commands) {
+QCoro::Task<QList<CommandResult>> runInTurn(Turn turn, QList<CommandLine> commands,
+                                            CommandRunner::AtQuit atQuit) {
     const auto endTurn = qScopeGuard([&turn] { turn.own.finish(); });
     co_await turn.previous;
     QList<CommandResult> results;
     for (CommandLine& command : commands)
-        results.append(co_await runOne(std::move(command)));
+        results.append(co_await runOne(std::move(command), atQuit));
     co_return results;
 }
 
 } // namespace
 
-CommandRunner::CommandRunner(QObject* parent)
-    : QObject(parent) {}
+CommandRunner::CommandRunner(AtQuit atQuit, QObject* parent)
+    : QObject(parent)
+    , m_atQuit(atQuit) {}
 
 QCoro::Task<QList<CommandResult>> CommandRunner::run(QString script) {
     QList<CommandLine> commands = splitScript(script);
-    co_return co_await runInTurn(takeTurn(m_previousRun), std::move(commands));
+    co_return co_await runInTurn(takeTurn(m_previousRun), std::move(commands), m_atQuit);
 }
 
 QCoro::Task<QList<CommandResult>> CommandRunner::run(CommandLine command) {
     QList<CommandLine> commands{std::move(command)};
-    co_return co_await runInTurn(takeTurn(m_previousRun), std::move(commands));
+    co_return co_await runInTurn(takeTurn(m_previousRun), std::move(commands), m_atQuit);
 }

@@ -19,7 +19,17 @@
 class CommandRunner : public QObject {
     Q_OBJECT
 public:
-    explicit CommandRunner(QObject* parent = nullptr);
+    // What becomes of a command that is still running when the application quits.
+    enum class AtQuit {
+        // Killed and reaped: its output was for the application, and nobody is left to read it.
+        EndCommand,
+        // Left to run to its end: it asks the outside world for a change that the user wants whether
+        // or not the window is still open. Once the application has exited, the system adopts the
+        // child and reaps it; output that it writes after that is lost.
+        LetCommandFinish,
+    };
+
+    explicit CommandRunner(AtQuit atQuit = AtQuit::EndCommand, QObject* parent = nullptr);
 
     // Runs each command line of the script in turn, each to its end; yields one result per line, in
     // order. Throws CommandFailure (see command-failure.h) at the first line that cannot be split or
@@ -33,6 +43,7 @@ public:
     QCoro::Task<QList<CommandResult>> run(CommandLine command);
 
 private:
+    AtQuit m_atQuit;
     // Settles when the latest run of this runner has ended; the next run waits for it.
     QFuture<void> m_previousRun;
 };

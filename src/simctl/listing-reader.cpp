@@ -527,6 +527,89 @@ Reading readDeeplyNested(std::string_view text, const QSet<QString>& favorites)
     return reading;
 }
 
+// Reads at any nesting depth up to deepestNesting.
+Reading readAnyDepth(std::string_view text, const QSet<QString>& favorites)
+{
+    Reading reading = read(text, favorites, inlineDepthLimit);
+    if (reading.error == boost::json::error::too_deep)
+        reading = readDeeplyNested(text, favorites);
+    return reading;
+}
+
+// The UTF-16 unit of the escape "\uXXXX" that starts at `at`, if one does.
+std::optional<unsigned> utf16Escape(std::string_view text, std::size_t at)
+{
+    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u')
+        return std::nullopt;
+    unsigned unit = 0;
+    for (const char digit : text.substr(at + 2, 4)) {
+        unsigned value = 0;
+        if (digit >= '0' && digit <= '9')
+            value = static_cast<unsigned>(digit - '0');
+        else if (digit >= 'a' && digit <= 'f')
+            value = static_cast<unsigned>(digit - 'a' + 10);
+        else if (digit >= 'A' && digit <= 'F')
+            value = static_cast<unsigned>(digit - 'A' + 10);
+        else
+            return std::nullopt;
+        unit = unit * 16 + value;
+    }
+    return unit;
+}
+
+bool isHighSurrogate(unsigned unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLowSurrogate(unsigned unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// JSON's grammar lets an escape name any UTF-16 unit, half a surrogate pair included, and Boost's
+// parser refuses such a text. Each escape of a lone surrogate becomes "\ufffd", the replacement
+// character, in a copy of the text: six bytes for six, so that every place that a failure names
+// stays where it was. Nothing when the text holds no lone surrogate.
+std::optional<std::string> withLoneSurrogatesReplaced(std::string_view text)
+{
+    std::optional<std::string> replaced;
+    bool inText = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!inText) {
+            inText = c == '"';
+            continue;
+        }
+        if (c == '"') {
+            inText = false;
+            continue;
+        }
+        if (c != '\\')
+            continue;
+        const std::optional<unsigned> unit = utf16Escape(text, i);
+        if (!unit) {
+            ++i; // past the escaped character, which may be a quote
+            continue;
+        }
+        if (isHighSurrogate(*unit)) {
+            const std::optional<unsigned> next = utf16Escape(text, i + 6);
+            if (next && isLowSurrogate(*next)) {
+                i += 11;
+                continue;
+            }
+        } else if (!isLowSurrogate(*unit)) {
+            i += 5;
+            continue;
+        }
+        if (!replaced)
+            replaced.emplace(text);
+        replaced->replace(i, 6, "\\ufffd");
+        i += 5;
+    }
+    return replaced;
+}
+
 QString where(std::string_view text, std::size_t offset)
 {
     const std::string_view before = text.substr(0, offset);
@@ -544,9 +627,12 @@ QString where(std::string_view text, std::size_t offset)
 std::vector<SimulatorDevice> readSimulatorListing(std::string_view utf8Json, const QStringList& favoriteSimulators)
 {
     const QSet<QString> favorites(favoriteSimulators.cbegin(), favoriteSimulators.cend());
-    Reading reading = read(utf8Json, favorites, inlineDepthLimit);
-    if (reading.error == boost::json::error::too_deep)
-        reading = readDeeplyNested(utf8Json, favorites);
+    Reading reading = readAnyDepth(utf8Json, favorites);
+    // Only a text that fails can hold a lone surrogate, so a good listing is read once.
+    if (reading.error) {
+        if (const std::optional<std::string> replaced = withLoneSurrogatesReplaced(utf8Json))
+            reading = readAnyDepth(*replaced, favorites);
+    }
 
     if (reading.error == boost::json::error::too_deep) {
         throw FormatFailure(QStringLiteral("nested deeper than %1 levels at %2")

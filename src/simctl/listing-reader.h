@@ -18,7 +18,8 @@
 // favourites first, each group in the order of the text (runtimes, then each runtime's array).
 // Only "devices", its runtime arrays and each device's "udid", "name" and "state" are read; every
 // other member, at any depth, only has to be valid JSON. A runtime that is not an array and an
-// element that is not an object are skipped; an absent or null field reads as the empty text.
+// element that is not an object are skipped; an absent or null field reads as the empty text. An
+// escape of half a surrogate pair ("\ud800" alone), which JSON allows, reads as U+FFFD.
 //
 // Throws FormatFailure when the text is not exactly one JSON value (the empty text included) or
 // nests deeper than a million levels; its message says what was wrong, with line, column (in

@@ -55,7 +55,8 @@ QString detailOf(const CommandFailure& failure)
 QCoro::Task<BootOutcome> bootSimulator(QString udid)
 {
     try {
-        CommandRunner runner;
+        // The user asked for the boot: closing the window does not take it back.
+        CommandRunner runner(CommandRunner::AtQuit::LetCommandFinish);
         const QList<CommandResult> results = co_await runner.run(bootCommand(udid));
         co_await openSimulatorApplication(runner, udid);
         if (results.isEmpty())

@@ -7,6 +7,8 @@
 #include <QAbstractItemModelTester>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -131,7 +133,13 @@ private slots:
         QFETCH(QStringList, favorites);
         store(stored);
         SimulatorListPageState page;
+        QStringList firstListed;
+        connect(&page, &SimulatorListPageState::isLoadingChanged, this, [&] {
+            if (!page.isLoading() && firstListed.isEmpty())
+                firstListed = udidsOf(page.simulators());
+        });
         startPage(page);
+        QCOMPARE(firstListed, order); // the first listed frame already puts them first
         QCOMPARE(udidsOf(page.simulators()), order);
         QCOMPARE(favoriteUdidsOf(page.simulators()), favorites);
     }
@@ -232,6 +240,87 @@ private slots:
         QCOMPARE(udidsOf(page.simulators()), (QStringList{"A", "B", "", "D"}));
         QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{"A"});
         PreferenceStore::setReadHookForTests({});
+    }
+
+    // A store that does not answer (a hung network home folder) holds the listing only for a while:
+    // the list shows with no favourites known, presses meanwhile wait for the store, and when it
+    // answers, the marks and the order follow, with the presses applied to what was stored.
+    void hungStoreHoldsTheListingOnlyForAWhile()
+    {
+        store(QStringList{"B", "D"});
+        std::atomic<bool> release = false;
+        PreferenceStore::setReadHookForTests([&release] {
+            while (!release)
+                QThread::msleep(5);
+        });
+        const auto releaseAtEnd = qScopeGuard([&release] {
+            release = true;
+            openStore(); // the read has ended before the hook goes
+            PreferenceStore::setReadHookForTests({});
+        });
+        SimulatorListPageState page;
+        QAbstractItemModelTester tester(page.simulators());
+        startPage(page);
+        SimulatorListModel* devices = page.simulators();
+        QCOMPARE(udidsOf(devices), (QStringList{"A", "B", "", "D"}));
+        QCOMPARE(favoriteUdidsOf(devices), QStringList{});
+
+        // B, stored but shown unmarked, is marked and unmarked: the user saw no change.
+        page.toggleFavorite(rowOf(devices, "B"));
+        page.toggleFavorite(rowOf(devices, "B"));
+        page.toggleFavorite(rowOf(devices, "A"));
+        QCOMPARE(favoriteUdidsOf(devices), QStringList{"A"});
+
+        release = true;
+        QTRY_COMPARE_WITH_TIMEOUT(page.favoriteSimulators(), (QStringList{"B", "D", "A"}), 10000);
+        QCOMPARE(udidsOf(devices), (QStringList{"A", "B", "D", ""}));
+        QCOMPARE(favoriteUdidsOf(devices), (QStringList{"A", "B", "D"}));
+        QCOMPARE(storedFavorites(), (QStringList{"B", "D", "A"}));
+    }
+
+    // After a failed load the page shows stored favourites unmarked. Presses that bring a mark back
+    // to what the user saw must leave the store as it was when a later save can read it.
+    void pressesThatCancelOutAfterAFailedLoadKeepTheStore_data()
+    {
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("stored favourite marked and unmarked")
+            << QStringList{"A", "A"} << QStringList{"A", "gone", "B"};
+        QTest::newRow("stored favourite marked thrice")
+            << QStringList{"A", "A", "A"} << QStringList{"A", "gone", "B"};
+        QTest::newRow("other device marked and unmarked")
+            << QStringList{"D", "D"} << QStringList{"A", "gone", "B"};
+        QTest::newRow("other device marked") << QStringList{"D"} << QStringList{"A", "gone", "D", "B"};
+    }
+    void pressesThatCancelOutAfterAFailedLoadKeepTheStore()
+    {
+        QFETCH(QStringList, presses);
+        QFETCH(QStringList, expected);
+        store(QStringList{"A", "gone"});
+        std::atomic<bool> failing = true;
+        std::atomic<int> reads = 0;
+        PreferenceStore::setReadHookForTests([&] {
+            ++reads;
+            if (failing)
+                throw Failure(QStringLiteral("the disk is asleep"));
+        });
+        const auto noHook = qScopeGuard([] { PreferenceStore::setReadHookForTests({}); });
+        SimulatorListPageState page;
+        QSignalSpy loadsEnded(&page, &SimulatorListPageState::favoritesSettled);
+        startPage(page);
+        QTRY_COMPARE(loadsEnded.count(), 1);
+        QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{});
+
+        // The presses' saves try the store again and fail, which writes nothing. Each load reads
+        // once, so when as many have ended as reads were tried, none is under way.
+        for (const QString& udid : presses)
+            page.toggleFavorite(rowOf(page.simulators(), udid));
+        QTRY_VERIFY(reads >= 2 && loadsEnded.count() == reads);
+        failing = false;
+        // The next save can read the store, and applies every press since the failure to it.
+        page.toggleFavorite(rowOf(page.simulators(), "B"));
+        QTRY_COMPARE(page.favoriteSimulators(), expected);
+        QCOMPARE(storedFavorites(), expected);
     }
 
     void failedLoadHoldsSavesUntilTheStoreCanBeRead()

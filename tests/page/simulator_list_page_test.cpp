@@ -2,8 +2,13 @@
 #include "platform/preference-store.h"
 #include "simulated-tools.h"
 
+#include <QAccessible>
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -51,6 +56,57 @@ QRect sceneRect(QQuickItem* item)
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
 }
 
+QRectF exactSceneRect(QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+QQuickItem* childNamed(QQuickItem* root, const QString& name)
+{
+    const QList<QQuickItem*> found = itemsNamed(root, name);
+    return found.size() == 1 ? found.first() : nullptr;
+}
+
+// A listing of these devices under one iOS 18.2 runtime; each device is {udid, name, state}.
+QByteArray listingOf(const QList<QStringList>& devices)
+{
+    QJsonArray array;
+    for (const QStringList& device : devices)
+        array.append(QJsonObject{{"udid", device[0]}, {"name", device[1]}, {"state", device[2]}});
+    const QJsonObject runtimes{{"com.apple.CoreSimulator.SimRuntime.iOS-18-2", array}};
+    return QJsonDocument(QJsonObject{{"devices", runtimes}}).toJson();
+}
+
+// What a screen reader finds: every node under the window with its role, name and description.
+struct AccessibleNode {
+    QAccessible::Role role;
+    QString name;
+    QString description;
+
+    bool operator==(const AccessibleNode&) const = default;
+
+    [[nodiscard]] QString described() const
+    {
+        return QStringLiteral("role 0x%1, name \"%2\", description \"%3\"")
+            .arg(int(role), 0, 16)
+            .arg(name, description);
+    }
+};
+
+QList<AccessibleNode> accessibleTree(QAccessibleInterface* node)
+{
+    QList<AccessibleNode> nodes;
+    for (int i = 0; node && i < node->childCount(); ++i) {
+        QAccessibleInterface* child = node->child(i);
+        if (!child || child->state().invisible)
+            continue;
+        nodes << AccessibleNode{child->role(), child->text(QAccessible::Name),
+                                child->text(QAccessible::Description)};
+        nodes << accessibleTree(child);
+    }
+    return nodes;
+}
+
 } // namespace
 
 // The real root, as the app starts it, against the simulated developer tools.
@@ -89,13 +145,18 @@ private slots:
         PreferenceStore::setFilePath(m_folder.filePath(QStringLiteral("preferences.json")));
         QFile::remove(m_folder.filePath(QStringLiteral("preferences.json")));
         PreferenceStore::resetForTests();
-        startApp();
+        useSimulatedListing(m_folder, listing);
+        for (const char* name : {"VELKARO_SIMULATED_LIST_EXIT_CODE", "VELKARO_SIMULATED_BOOT_EXIT_CODE",
+                                 "VELKARO_SIMULATED_BOOT_STDERR"})
+            qunsetenv(name);
+        QDir(m_folder.filePath(QStringLiteral("state"))).removeRecursively();
     }
 
     void cleanup() { m_engine.reset(); }
 
     void firstFrameHoldsTheProgressIndicator()
     {
+        startApp();
         QCOMPARE(window()->title(), QStringLiteral("Velkaro"));
         QVERIFY(find("progressIndicator"));
         QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), 10000);
@@ -104,15 +165,11 @@ private slots:
 
     void cardsShowTheDeviceTextsAndStateColours()
     {
+        startApp();
         QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), 10000);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         QList<QQuickItem*> entries;
         QTRY_COMPARE((entries = itemsNamed(window()->contentItem(), QStringLiteral("entry"))).size(), 2);
-
-        // Device texts are shown as they are, markup and all.
-        QCOMPARE(entries[0]->property("title").toString(), QStringLiteral("iPhone <b>16</b> & Co (iOS.18.2)"));
-        const QString subtitle = entries[0]->property("subtitle").toString();
-        QVERIFY2(subtitle.contains(QStringLiteral("UUID: BOOTED-1<br>State: ")), qPrintable(subtitle));
 
         const QImage frame = window()->grabWindow();
         const QRect booted = sceneRect(entries[0]);
@@ -125,6 +182,7 @@ private slots:
 
     void heartMarksAtOnceAndTheCardStays()
     {
+        startApp();
         QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), 10000);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         QList<QQuickItem*> hearts;
@@ -136,6 +194,187 @@ private slots:
         QVERIFY(!hearts[0]->property("checked").toBool());
         QCOMPARE(second->mapToScene(QPointF(second->width() / 2, second->height() / 2)), where);
         QTRY_VERIFY(holdsColour(window()->grabWindow(), sceneRect(second), 0xFFF44336));
+    }
+
+    // Device texts and what the tools say come from outside: each is drawn as exactly its
+    // characters, in a plain-text item, whatever markup, entities, blanks or line breaks it holds.
+    void deviceAndToolTextsShowExactly_data()
+    {
+        QTest::addColumn<QString>("udid");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("bootError"); // none: the boot succeeds
+        QTest::newRow("tags and entities")
+            << QStringLiteral("<i>A</i>&amp;1") << QStringLiteral("iPhone <b>16</b> &lt;Pro&gt;")
+            << QStringLiteral("Shutting  Down") << QStringLiteral("Invalid device: <i>AAA</i> &amp; more");
+        QTest::newRow("blanks and line breaks")
+            << QStringLiteral("A  B\nC ") << QStringLiteral("  iPad  Pro\n(M4)")
+            << QStringLiteral("Booted\n\nnow") << QStringLiteral("line one\n  line  two\n");
+        QTest::newRow("markup in the identifier of a boot that succeeds")
+            << QStringLiteral("<b>X</b>&nbsp;<br>") << QStringLiteral("<br/>&#65;<!-- c -->")
+            << QStringLiteral("<font color=\"red\">Shutdown</font>") << QString();
+    }
+    void deviceAndToolTextsShowExactly()
+    {
+        QFETCH(QString, udid);
+        QFETCH(QString, name);
+        QFETCH(QString, state);
+        QFETCH(QString, bootError);
+        useSimulatedListing(m_folder, listingOf({{udid, name, state}}));
+        if (!bootError.isNull()) {
+            qputenv("VELKARO_SIMULATED_BOOT_EXIT_CODE", "1");
+            qputenv("VELKARO_SIMULATED_BOOT_STDERR", bootError.toUtf8());
+        }
+        startApp();
+        QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), 10000);
+        QQuickItem* card = nullptr;
+        QTRY_VERIFY((card = childNamed(window()->contentItem(), QStringLiteral("cardFrame"))));
+
+        const QList<std::pair<const char*, QString>> shown{
+            {"titleText", name + QStringLiteral(" (iOS.18.2)")},
+            {"udidText", QStringLiteral("UUID: ") + udid},
+            {"stateLabel", QStringLiteral("State: ")},
+            {"stateText", state},
+        };
+        for (const auto& [objectName, expected] : shown)
+            verifyShownExactly(childNamed(card, QLatin1String(objectName)), expected);
+
+        QQuickItem* boot = childNamed(card, QStringLiteral("bootButton"));
+        QVERIFY(boot);
+        QTest::mouseClick(window(), Qt::LeftButton, {},
+                          boot->mapToScene(QPointF(boot->width() / 2, 10)).toPoint());
+        QQuickItem* host = find("messageBarHost");
+        QTRY_VERIFY_WITH_TIMEOUT(!host->property("currentText").toString().isEmpty(), 30000);
+        const QString message = bootError.isNull()
+                                    ? QStringLiteral("Successfully booted simulator with UUID: ") + udid
+                                    : QStringLiteral("Error booting simulator: ") + bootError;
+        verifyShownExactly(childNamed(host, QStringLiteral("messageBarText")), message);
+    }
+
+    // At every width the window allows, each card holds its whole title, identifier and state:
+    // the texts wrap and the card grows, rather than cutting any of them.
+    void everyCardShowsItsWholeTextsAtEveryWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrowest") << 360;
+        QTest::newRow("default") << 560;
+    }
+    void everyCardShowsItsWholeTextsAtEveryWidth()
+    {
+        QFETCH(int, width);
+        qunsetenv("VELKARO_SIMULATED_LISTING"); // the default listing, with its longest names
+        startApp();
+        window()->setWidth(width);
+        QQuickItem* list = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((list = find("simulatorList")), 10000);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QCOMPARE(window()->width(), width);
+        const int count = list->property("count").toInt();
+        QCOMPARE(count, 12);
+        for (int row = 0; row < count; ++row) {
+            QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row),
+                                              Q_ARG(int, 4 /* Contain */)));
+            window()->grabWindow(); // lays the list out
+            QQuickItem* delegate = nullptr;
+            QVERIFY(QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, delegate),
+                                              Q_ARG(int, row)));
+            QVERIFY(delegate);
+            QQuickItem* frame = childNamed(delegate, QStringLiteral("cardFrame"));
+            QVERIFY(frame);
+            const QRectF card = exactSceneRect(frame);
+            QVERIFY2(card.left() >= 0 && card.right() <= width,
+                     qPrintable(QStringLiteral("card %1").arg(row)));
+            for (const char* objectName : {"titleText", "udidText", "stateLabel", "stateText"}) {
+                auto* text = childNamed(delegate, QLatin1String(objectName));
+                QVERIFY(text);
+                const QString what = QStringLiteral("%1 of card %2 (%3)")
+                                         .arg(QLatin1String(objectName))
+                                         .arg(row)
+                                         .arg(text->property("text").toString());
+                const QRectF area = exactSceneRect(text);
+                QVERIFY2(card.contains(area) && area.left() >= 0 && area.right() <= width,
+                         qPrintable(what + QStringLiteral(" lies outside its card")));
+                QVERIFY2(!text->property("truncated").toBool(), qPrintable(what + QStringLiteral(" is cut")));
+                QVERIFY2(text->property("contentWidth").toReal() <= text->width() + 0.5 &&
+                             text->property("contentHeight").toReal() <= text->height() + 0.5,
+                         qPrintable(what + QStringLiteral(" overflows its item")));
+            }
+        }
+    }
+
+    // Each body as a screen reader finds it: every text that shows is there, with its role.
+    void screenReadersFindEveryTextOfEachBody_data()
+    {
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QByteArray>("exitCode");
+        QTest::addColumn<int>("body");
+        QTest::newRow("loading") << listing << QByteArray()
+                                 << int(SimulatorListPageState::BodyState::Loading);
+        QTest::newRow("failed") << listing << QByteArray("1")
+                                << int(SimulatorListPageState::BodyState::Failed);
+        QTest::newRow("empty") << QByteArray(R"({"devices" : {}})") << QByteArray()
+                               << int(SimulatorListPageState::BodyState::Empty);
+        QTest::newRow("listed") << listing << QByteArray() << int(SimulatorListPageState::BodyState::Listed);
+    }
+    void screenReadersFindEveryTextOfEachBody()
+    {
+        QFETCH(QByteArray, output);
+        QFETCH(QByteArray, exitCode);
+        QFETCH(int, body);
+        useSimulatedListing(m_folder, output);
+        if (!exitCode.isEmpty())
+            qputenv("VELKARO_SIMULATED_LIST_EXIT_CODE", exitCode);
+        startApp();
+        auto* state = window()->findChild<SimulatorListPageState*>();
+        QVERIFY(state);
+        // The first frame is the loading body; nothing has run the event loop yet to end the listing.
+        QTRY_COMPARE_WITH_TIMEOUT(int(state->bodyState()), body, 10000);
+        if (body == int(SimulatorListPageState::BodyState::Listed))
+            QTRY_COMPARE(itemsNamed(window()->contentItem(), QStringLiteral("entry")).size(), 2);
+
+        QList<AccessibleNode> expected{
+            {QAccessible::ToolBar, QStringLiteral("Velkaro"), {}},
+            {QAccessible::Button, QStringLiteral("Refresh"), {}},
+        };
+        switch (SimulatorListPageState::BodyState(body)) {
+        case SimulatorListPageState::BodyState::Loading:
+            expected << AccessibleNode{QAccessible::ProgressBar, QStringLiteral("Loading"), {}};
+            break;
+        case SimulatorListPageState::BodyState::Failed:
+            QVERIFY(state->errorMessage().startsWith(
+                QStringLiteral("Error fetching simulators: CommandFailure(")));
+            expected << AccessibleNode{QAccessible::StaticText, state->errorMessage(), {}}
+                     << AccessibleNode{QAccessible::Button, QStringLiteral("Retry"), {}};
+            break;
+        case SimulatorListPageState::BodyState::Empty:
+            expected << AccessibleNode{
+                QAccessible::StaticText, QStringLiteral("No iOS simulators found on this machine."), {}};
+            break;
+        case SimulatorListPageState::BodyState::Listed:
+            expected << AccessibleNode{QAccessible::ListItem,
+                                       QStringLiteral("iPhone <b>16</b> & Co (iOS.18.2)"),
+                                       QStringLiteral("UUID: BOOTED-1, State: booted")}
+                     << AccessibleNode{QAccessible::CheckBox, QStringLiteral("Favourite"), {}}
+                     << AccessibleNode{QAccessible::Button, QStringLiteral("Boot"), {}}
+                     << AccessibleNode{QAccessible::ListItem, QStringLiteral("Shut (iOS.18.2)"),
+                                       QStringLiteral("UUID: , State: Shutdown")};
+            break;
+        }
+        const QList<AccessibleNode> found = accessibleTree(QAccessible::queryAccessibleInterface(window()));
+        for (const AccessibleNode& node : expected)
+            QVERIFY2(found.contains(node), qPrintable(QStringLiteral("not found: ") + node.described()));
+    }
+
+private:
+    // The item draws exactly these characters: as plain text (never read as markup), not cut.
+    static void verifyShownExactly(QQuickItem* text, const QString& expected)
+    {
+        QVERIFY(text);
+        QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+        QCOMPARE(text->property("text").toString(), expected);
+        QVERIFY(!text->property("truncated").toBool());
+        QCOMPARE(text->property("elide").toInt(), int(Qt::ElideNone));
+        QVERIFY(text->property("lineCount").toInt() >= expected.count(QLatin1Char('\n')) + 1);
     }
 };
 

@@ -92,6 +92,17 @@ private slots:
             << none
             << QStringList{QStringLiteral("A|\"Q\"\t\\ /\nx \u00e9 \U0001F600 \u05e9\u05dc\u05d5\u05dd \U0001F4F1 "
                                           "iPhone X\u0280 (v)|Booted")};
+        // JSON allows an escape of half a surrogate pair; it reads as U+FFFD, wherever it stands.
+        QTest::newRow("lone surrogates read as the replacement character")
+            << QByteArray(
+                   R"({"x":"\uDBFF","devices":{"r.\udc00":[{"udid":"\ud800","name":"a\ud800b\udc00\ud83d\ude00",)"
+                   R"("state":"\\ud800 \ud800\u0041 \ud800\ud83d\ude00"}]}})")
+            << none
+            << QStringList{QStringLiteral(
+                   "\uFFFD|a\uFFFDb\uFFFD\U0001F600 (\uFFFD)|\\ud800 \uFFFDA \uFFFD\U0001F600")};
+        QTest::newRow("lone surrogate near the end of the input")
+            << listing(R"("r.v":[{"udid":"A","state":"\ud800"}])") << none
+            << QStringList{QStringLiteral("A| (v)|\uFFFD")};
         QTest::newRow("escaped member names are matched")
             << QByteArray(R"({"d\u0065vices":{"r.v":[{"ud\u0069d":"A","\u006eame":"N","stat\u0065":"S"}]}})")
             << none << QStringList{"A|N (v)|S"};
@@ -220,6 +231,8 @@ private slots:
         QTest::newRow("the first in listing order is reported")
             << listing(R"("r.a":[)" + device("A") + R"(,{"name":1}],"r.b":[{"udid":1}])")
             << "TypeFailure: \"name\" of a device must be a text, found a number (element 2 of \"r.a\")";
+        QTest::newRow("after a lone surrogate") << QByteArray(R"({"x":"\ud800","devices":null})")
+                                                << "TypeFailure: \"devices\" must be an object, found null";
         QTest::newRow("a repeated runtime reports from its first place")
             << listing(R"("r.a":[)" + device("A") + R"(],"r.b":[{"udid":1}],"r.a":[{"state":1}])")
             << "TypeFailure: \"state\" of a device must be a text, found a number (element 1 of \"r.a\")";
@@ -265,6 +278,13 @@ private slots:
             << QByteArray("[] x") << "FormatFailure: extra data after the JSON value at line 1, column 4 (offset 3)";
         QTest::newRow("syntax error after a wrong devices type")
             << QByteArray(R"({"devices":5,"x":tru})") << "FormatFailure: syntax error at line 1, column 18 (offset 17)";
+        // Read again with lone surrogates replaced, six bytes for six: places stay the same.
+        QTest::newRow("syntax error after a lone surrogate")
+            << QByteArray("{\"a\":\"\\ud800\",\n\"b\":tru}")
+            << "FormatFailure: syntax error at line 2, column 5 (offset 19)";
+        QTest::newRow("syntax error in a lone surrogate")
+            << QByteArray(R"({"a":"\ud800\u12"})")
+            << "FormatFailure: expected hex digit at line 1, column 17 (offset 16)";
         QTest::newRow("syntax error after a wrong udid type")
             << listing(R"("r.v":[{"udid":1}],"r.w":[{"udid":"A"}]})")
             << "FormatFailure: extra data after the JSON value at line 1, column 54 (offset 53)";

@@ -1,9 +1,10 @@
 // Starts the real root, waits until the page shows the body asked for, and saves the window as a
 // PNG. Run it under a display with shadows (Xvfb), with the developer tools it should list from.
 //
-//   velkaro-screenshot OUT.png [listed|loading|failed|empty] [--boot]
+//   velkaro-screenshot OUT.png [listed|loading|failed|empty] [--boot] [--width=PIXELS]
 //
 // --boot presses Boot on the first card once the list shows, and waits for its message.
+// --width sets the window's width, e.g. its narrowest, 360.
 
 #include "page/simulator-list-page-state.h"
 
@@ -45,10 +46,15 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Velkaro"));
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     const bool boot = arguments.contains(QStringLiteral("--boot"));
+    const QString widthArgument =
+        QStringList(arguments).filter(QRegularExpression(QStringLiteral("^--width="))).value(0);
+    const int width = widthArgument.section(u'=', 1).toInt();
     const QStringList positional = QStringList(arguments).filter(QRegularExpression(QStringLiteral("^[^-]")));
     const std::optional<BodyState> wanted = bodyStateNamed(positional.value(1, QStringLiteral("listed")));
     if (positional.isEmpty() || !wanted) {
-        std::fprintf(stderr, "usage: velkaro-screenshot OUT.png [listed|loading|failed|empty] [--boot]\n");
+        std::fprintf(
+            stderr,
+            "usage: velkaro-screenshot OUT.png [listed|loading|failed|empty] [--boot] [--width=PIXELS]\n");
         return 2;
     }
     const QString output = positional.front();
@@ -60,6 +66,8 @@ int main(int argc, char* argv[])
     auto* page = window ? window->findChild<SimulatorListPageState*>() : nullptr;
     if (!page)
         return 1;
+    if (width > 0)
+        window->setWidth(width);
 
     bool bootPressed = false;
     bool messageShown = false;

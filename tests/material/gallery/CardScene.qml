@@ -14,7 +14,10 @@ Rectangle {
 
         ListEntry {
             title: "iPhone 15 Pro"
-            subtitle: "iOS 17.5 · Shutdown"
+            supporting: SupportingText {
+                width: parent.width
+                text: "iOS 17.5 · Shutdown"
+            }
         }
     }
 }

@@ -38,10 +38,17 @@ Rectangle {
 
                 ListEntry {
                     title: card.modelData
-                    subtitle: "<span style='color:#36618e'>iOS 17.5</span><br/>"
-                              + "<span style='color:#43474e'>" + (card.index === 1 ? "Booted" : "Shutdown")
-                              + "</span>"
-                    subtitleTextFormat: Text.RichText
+                    supporting: [
+                        SupportingText {
+                            width: parent.width
+                            text: "iOS 17.5"
+                            color: "#36618e"
+                        },
+                        SupportingText {
+                            width: parent.width
+                            text: card.index === 1 ? "Booted" : "Shutdown"
+                        }
+                    ]
 
                     IconButton {
                         checkable: true
