@@ -1,7 +1,7 @@
 #include "page/simulator-list-page-state.h"
 #include "platform/failure.h"
 #include "platform/preference-store.h"
-#include "simulated-tools.h"
+#include "support/simulated-tools.h"
 #include "support/await-task.h"
 
 #include <QAbstractItemModelTester>
@@ -224,8 +224,12 @@ private slots:
                 QThread::msleep(5);
         });
         SimulatorListPageState page;
+        SimulatedCommandHold listing(m_folder, "LIST", QStringLiteral("release listing"));
+        listing.holdNewRuns();
         page.componentComplete();
-        QTest::qWait(300); // the listing has ended by now, and waits for the favourites
+        listing.stopHoldingNewRuns();
+        listing.release();
+        QVERIFY(listing.waitUntilEnded()); // the listing has ended, and waits for the favourites
         QVERIFY(page.isLoading());
         release = true;
         QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 10000);

@@ -1,6 +1,7 @@
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
-#include "simulated-tools.h"
+#include "support/simulated-tools.h"
+#include "support/time-limits.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -98,13 +99,13 @@ private slots:
     {
         QCOMPARE(window()->title(), QStringLiteral("Velkaro"));
         QVERIFY(find("progressIndicator"));
-        QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), operationTimeLimitMs);
         QVERIFY(!find("progressIndicator"));
     }
 
     void cardsShowTheDeviceTextsAndStateColours()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), operationTimeLimitMs);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         QList<QQuickItem*> entries;
         QTRY_COMPARE((entries = itemsNamed(window()->contentItem(), QStringLiteral("entry"))).size(), 2);
@@ -125,7 +126,7 @@ private slots:
 
     void heartMarksAtOnceAndTheCardStays()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), operationTimeLimitMs);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         QList<QQuickItem*> hearts;
         QTRY_COMPARE((hearts = itemsNamed(window()->contentItem(), QStringLiteral("favoriteButton"))).size(), 2);

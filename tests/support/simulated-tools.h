@@ -1,16 +1,10 @@
 #pragma once
 
-#include "support/time-limits.h"
+#include "support/process-ends.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QFile>
-#include <QList>
 #include <QTemporaryDir>
-#include <QTest>
-
-#include <cerrno>
-#include <signal.h>
 
 // Puts the simulated developer tools first on PATH, remembering booted devices in a folder of
 // this test's own. Child processes take the environment of their start.
@@ -68,40 +62,13 @@ public:
             qFatal("cannot write %s", qPrintable(m_release));
     }
 
-    // True once this many held runs have ended and the app has heard of it. Qt reaps a child in
-    // the same step in which it tells of its end, and what that settles reaches the waiting
-    // coroutine through posted events, which are delivered here before returning.
-    [[nodiscard]] bool waitUntilEnded(int runs = 1) const
+    // True once this many held runs have ended and the app has heard of it.
+    [[nodiscard]] bool waitUntilEnded(qsizetype runs = 1) const
     {
-        const bool ended = QTest::qWaitFor(
-            [&] {
-                const QList<qint64> held = heldProcesses();
-                if (held.size() < runs)
-                    return false;
-                for (const qint64 process : held) {
-                    if (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH)
-                        return false;
-                }
-                return true;
-            },
-            operationTimeLimitMs);
-        QCoreApplication::sendPostedEvents();
-        return ended;
+        return waitUntilEndsAreHeard(m_release + QStringLiteral(".held"), runs);
     }
 
 private:
-    QList<qint64> heldProcesses() const
-    {
-        QList<qint64> processes;
-        QFile record(m_release + QStringLiteral(".held"));
-        if (record.open(QIODevice::ReadOnly)) {
-            for (const QByteArray& line : record.readAll().split('\n'))
-                if (!line.isEmpty())
-                    processes.append(line.toLongLong());
-        }
-        return processes;
-    }
-
     QByteArray m_variable;
     QString m_release;
 };
