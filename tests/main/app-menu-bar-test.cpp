@@ -1,5 +1,6 @@
-#include "page/simulated-tools.h"
 #include "page/simulator-list-page-state.h"
+#include "support/simulated-tools.h"
+#include "support/time-limits.h"
 
 #include <QFile>
 #include <QQmlComponent>
@@ -14,10 +15,6 @@ Q_IMPORT_QML_PLUGIN(VelkaroPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
 
 namespace {
-
-// A listing runs the simulated xcrun, a Python program: a fraction of a second here, but a shared
-// CI machine under load has been seen to take many seconds to start one.
-constexpr int listingLimitMs = 60000;
 
 // The entries of a Qt.labs.platform menu bar or menu, as its list property holds them.
 QList<QObject*> entries(QObject* owner, const char* listProperty)
@@ -84,7 +81,7 @@ private slots:
         // A page state made in C++ runs no start hook; the first listing is the test's, so that the
         // page is at rest and the menu's listing shows.
         pageState.fetchSimulators();
-        QTRY_VERIFY_WITH_TIMEOUT(!pageState.isLoading(), listingLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState.isLoading(), operationTimeLimitMs);
         const QByteArray listingCommand = R"(["xcrun","simctl","list","devices","available","-j"])"
                                           "\n";
         QCOMPARE(toolsLog(), listingCommand);
@@ -92,7 +89,7 @@ private slots:
         // What the native menu does when the user picks the item.
         QVERIFY(QMetaObject::invokeMethod(refresh, "triggered"));
         QVERIFY(pageState.isLoading());
-        QTRY_VERIFY_WITH_TIMEOUT(!pageState.isLoading(), listingLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState.isLoading(), operationTimeLimitMs);
         QCOMPARE(toolsLog(), listingCommand.repeated(2));
         QCOMPARE(pageState.errorMessage(), QString());
     }

@@ -1,5 +1,6 @@
 #include "page/simulator-list-page-state.h"
-#include "simulated-tools.h"
+#include "support/simulated-tools.h"
+#include "support/time-limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +52,7 @@ private:
                                                      loadingAtMessage = page.isLoading();
                                                  });
         page.bootSimulator(udid);
-        [[maybe_unused]] const bool told = QTest::qWaitFor([&] { return !message.isNull(); }, 10000);
+        [[maybe_unused]] const bool told = QTest::qWaitFor([&] { return !message.isNull(); }, operationTimeLimitMs);
         QObject::disconnect(connection);
         if (listingStarted)
             *listingStarted = loadingAtMessage;
@@ -69,7 +70,7 @@ private:
     static void listOnce(SimulatorListPageState& page)
     {
         page.fetchSimulators();
-        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
     }
 
 private slots:
@@ -83,11 +84,7 @@ private slots:
     void init()
     {
         qputenv("PATH", m_toolsPath);
-        for (const char* name : {"VELKARO_SIMULATED_BOOT_EXIT_CODE", "VELKARO_SIMULATED_BOOT_STDERR",
-                                 "VELKARO_SIMULATED_BOOT_DELAY", "VELKARO_SIMULATED_OPEN_EXIT_CODE",
-                                 "VELKARO_SIMULATED_OPEN_STDERR", "VELKARO_SIMULATED_XCODE27",
-                                 "VELKARO_SIMULATED_LISTING"})
-            qunsetenv(name);
+        resetSimulatedTools();
         QFile::remove(m_log);
         // Each case starts with every device of the default listing in its first state.
         QDir(m_folder.filePath(QStringLiteral("state"))).removeRecursively();
@@ -106,7 +103,7 @@ private slots:
         QCOMPARE(boot(page, device.udid, &listingStarted),
                  QStringLiteral("Successfully booted simulator with UUID: ") + device.udid);
         QVERIFY(listingStarted);
-        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
         const QList<QStringList> expected{
             {"xcrun", "simctl", "boot", device.udid, "--arch=x86_64"},
             {"open", "-a", "Simulator"},
@@ -153,7 +150,7 @@ private slots:
         const QString udid = shutDownDevice(page);
         if (bootDeviceFirst)
             QVERIFY(boot(page, udid).startsWith(QStringLiteral("Successfully")));
-        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
         for (const QByteArray& assignment : environment)
             qputenv(assignment.left(assignment.indexOf('=')), assignment.mid(assignment.indexOf('=') + 1));
         QFile::remove(m_log);
@@ -197,7 +194,7 @@ private slots:
         if (xcode27 == "1")
             expected << QStringList{"open", "devices://device/open?id=-rf%20a%20b%20%22q%22%20%27q%27%20%24%28touch%20"
                                             "pwned%29%3B%20x%26y%3D1"};
-        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
         QCOMPARE(invocations().mid(0, expected.size()), expected);
         QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("pwned"))));
     }
@@ -213,11 +210,11 @@ private slots:
         connect(&page, &SimulatorListPageState::messageShown, this, [&](const QString& text) { messages << text; });
         page.bootSimulator(udid);
         page.bootSimulator(udid);
-        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, operationTimeLimitMs);
         messages.sort();
         QCOMPARE(messages.front(), QStringLiteral("Error booting simulator: ") + bootedTwiceError);
         QCOMPARE(messages.back(), QStringLiteral("Successfully booted simulator with UUID: ") + udid);
-        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
         int boots = 0;
         for (const QStringList& invocation : invocations())
             boots += invocation.value(2) == QLatin1String("boot");

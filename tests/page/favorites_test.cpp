@@ -1,8 +1,9 @@
 #include "page/simulator-list-page-state.h"
 #include "platform/failure.h"
 #include "platform/preference-store.h"
-#include "simulated-tools.h"
+#include "support/simulated-tools.h"
 #include "support/await-task.h"
+#include "support/time-limits.h"
 
 #include <QAbstractItemModelTester>
 #include <QProcess>
@@ -93,7 +94,7 @@ private:
     static void startPage(SimulatorListPageState& page)
     {
         page.componentComplete();
-        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
     }
 
 private slots:
@@ -167,7 +168,7 @@ private slots:
 
         // The next listing puts the new favourites first.
         page.fetchSimulators();
-        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
         QCOMPARE(udidsOf(devices), (QStringList{"B", "", "A", "D"}));
     }
 
@@ -232,11 +233,15 @@ private slots:
                 QThread::msleep(5);
         });
         SimulatorListPageState page;
+        SimulatedCommandHold listing(m_folder, "LIST", QStringLiteral("release listing"));
+        listing.holdNewRuns();
         page.componentComplete();
-        QTest::qWait(300); // the listing has ended by now, and waits for the favourites
+        listing.stopHoldingNewRuns();
+        listing.release();
+        QVERIFY(listing.waitUntilEnded()); // the listing has ended, and waits for the favourites
         QVERIFY(page.isLoading());
         release = true;
-        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
         QCOMPARE(udidsOf(page.simulators()), (QStringList{"A", "B", "", "D"}));
         QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{"A"});
         PreferenceStore::setReadHookForTests({});
@@ -272,7 +277,7 @@ private slots:
         QCOMPARE(favoriteUdidsOf(devices), QStringList{"A"});
 
         release = true;
-        QTRY_COMPARE_WITH_TIMEOUT(page.favoriteSimulators(), (QStringList{"B", "D", "A"}), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.favoriteSimulators(), (QStringList{"B", "D", "A"}), operationTimeLimitMs);
         QCOMPARE(udidsOf(devices), (QStringList{"A", "B", "D", ""}));
         QCOMPARE(favoriteUdidsOf(devices), (QStringList{"A", "B", "D"}));
         QCOMPARE(storedFavorites(), (QStringList{"B", "D", "A"}));
@@ -374,7 +379,7 @@ int listOnly(const QString& storePath)
     PreferenceStore::setFilePath(storePath);
     SimulatorListPageState page;
     page.componentComplete();
-    if (!QTest::qWaitFor([&] { return !page.isLoading(); }, 10000))
+    if (!QTest::qWaitFor([&] { return !page.isLoading(); }, operationTimeLimitMs))
         return 1;
     std::printf("\norder: %s\n", qPrintable(udidsOf(page.simulators()).join(QLatin1Char(','))));
     return 0;

@@ -1,5 +1,6 @@
 #include "page/simulator-list-page-state.h"
-#include "simulated-tools.h"
+#include "support/simulated-tools.h"
+#include "support/time-limits.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -50,7 +51,7 @@ private:
 
     static void waitUntilListed(SimulatorListPageState& state)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!state.isLoading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state.isLoading(), operationTimeLimitMs);
     }
 
 private slots:
@@ -64,10 +65,7 @@ private slots:
 
     void init()
     {
-        for (const char* name : {"VELKARO_SIMULATED_LISTING", "VELKARO_SIMULATED_LIST_DELAY",
-                                 "VELKARO_SIMULATED_LIST_EXIT_CODE", "VELKARO_SIMULATED_LIST_STDERR",
-                                 "VELKARO_SIMULATED_LIST_STDOUT_FILE"})
-            qunsetenv(name);
+        resetSimulatedTools();
     }
 
     void firstFrameShowsProgressBeforeAnyListingEnds()
@@ -187,32 +185,38 @@ private slots:
     // later-started one changes nothing, so the page never goes back to older states.
     void overlappingListingsShowTheNewestThatEnded_data()
     {
-        QTest::addColumn<QByteArray>("firstDelay");
-        QTest::addColumn<QByteArray>("secondDelay");
-        QTest::newRow("in start order") << QByteArray("0") << QByteArray("1.0");
-        QTest::newRow("older ends last") << QByteArray("1.0") << QByteArray("0");
+        QTest::addColumn<bool>("olderEndsLast");
+        QTest::newRow("in start order") << false;
+        QTest::newRow("older ends last") << true;
     }
     void overlappingListingsShowTheNewestThatEnded()
     {
-        QFETCH(QByteArray, firstDelay);
-        QFETCH(QByteArray, secondDelay);
+        QFETCH(bool, olderEndsLast);
         SimulatorListPageState state;
         QSignalSpy loading(&state, &SimulatorListPageState::isLoadingChanged);
+        // The listing that is to end last waits until the other one has been shown.
+        SimulatedCommandHold lastToEnd(m_folder, "LIST", QStringLiteral("release ") + QTest::currentDataTag());
 
         useListing(twoDevices, QStringLiteral("first.json"));
-        qputenv("VELKARO_SIMULATED_LIST_DELAY", firstDelay);
+        if (olderEndsLast)
+            lastToEnd.holdNewRuns();
         state.fetchSimulators();
+        lastToEnd.stopHoldingNewRuns();
         useListing(oneDevice, QStringLiteral("second.json"));
-        qputenv("VELKARO_SIMULATED_LIST_DELAY", secondDelay);
+        if (!olderEndsLast)
+            lastToEnd.holdNewRuns();
         state.fetchSimulators();
+        lastToEnd.stopHoldingNewRuns();
 
         waitUntilListed(state);
         const QStringList shownAfterFirstEnd = namesOf(state.simulators());
-        QTRY_COMPARE_WITH_TIMEOUT(namesOf(state.simulators()), QStringList{"Apple Watch (watchOS.11.2)"}, 10000);
-        if (firstDelay == "0")
+        lastToEnd.release();
+        QVERIFY(lastToEnd.waitUntilEnded());
+        QTRY_COMPARE_WITH_TIMEOUT(namesOf(state.simulators()), QStringList{"Apple Watch (watchOS.11.2)"},
+                                  operationTimeLimitMs);
+        if (!olderEndsLast)
             QCOMPARE(shownAfterFirstEnd, (QStringList{"iPhone 16 (iOS.18.2)", "iPad Air (iOS.18.2)"}));
-        // Let the slower listing end too, then check that it left the newest list in place.
-        QTest::qWait(1500);
+        // Both listings have ended: the slower one left the newest list in place.
         QCOMPARE(namesOf(state.simulators()), QStringList{"Apple Watch (watchOS.11.2)"});
         QCOMPARE(state.bodyState(), BodyState::Listed);
         QCOMPARE(loading.count(), 1); // never back to loading once the first listing ended

@@ -1,6 +1,7 @@
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
-#include "simulated-tools.h"
+#include "support/simulated-tools.h"
+#include "support/time-limits.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -159,14 +160,14 @@ private slots:
         startApp();
         QCOMPARE(window()->title(), QStringLiteral("Velkaro"));
         QVERIFY(find("progressIndicator"));
-        QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), operationTimeLimitMs);
         QVERIFY(!find("progressIndicator"));
     }
 
     void cardsShowTheDeviceTextsAndStateColours()
     {
         startApp();
-        QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), operationTimeLimitMs);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         QList<QQuickItem*> entries;
         QTRY_COMPARE((entries = itemsNamed(window()->contentItem(), QStringLiteral("entry"))).size(), 2);
@@ -183,7 +184,7 @@ private slots:
     void heartMarksAtOnceAndTheCardStays()
     {
         startApp();
-        QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), operationTimeLimitMs);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         QList<QQuickItem*> hearts;
         QTRY_COMPARE((hearts = itemsNamed(window()->contentItem(), QStringLiteral("favoriteButton"))).size(), 2);
@@ -226,7 +227,7 @@ private slots:
             qputenv("VELKARO_SIMULATED_BOOT_STDERR", bootError.toUtf8());
         }
         startApp();
-        QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), operationTimeLimitMs);
         QQuickItem* card = nullptr;
         QTRY_VERIFY((card = childNamed(window()->contentItem(), QStringLiteral("cardFrame"))));
 
@@ -266,7 +267,7 @@ private slots:
         startApp();
         window()->setWidth(width);
         QQuickItem* list = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((list = find("simulatorList")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((list = find("simulatorList")), operationTimeLimitMs);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         QCOMPARE(window()->width(), width);
         const int count = list->property("count").toInt();
@@ -328,7 +329,7 @@ private slots:
         auto* state = window()->findChild<SimulatorListPageState*>();
         QVERIFY(state);
         // The first frame is the loading body; nothing has run the event loop yet to end the listing.
-        QTRY_COMPARE_WITH_TIMEOUT(int(state->bodyState()), body, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(state->bodyState()), body, operationTimeLimitMs);
         if (body == int(SimulatorListPageState::BodyState::Listed))
             QTRY_COMPARE(itemsNamed(window()->contentItem(), QStringLiteral("entry")).size(), 2);
 

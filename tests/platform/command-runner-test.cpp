@@ -1,6 +1,7 @@
 #include "platform/command-failure.h"
 #include "platform/command-runner.h"
 #include "support/await-task.h"
+#include "support/time-limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -383,8 +384,8 @@ private slots:
             QStringLiteral("sh"),
             {QStringLiteral("-c"),
              QStringLiteral("echo early; echo warning >&2; %1; echo late").arg(waitUntilExists(go))}});
-        QTRY_VERIFY_WITH_TIMEOUT(out.text().endsWith(QStringLiteral("early\n")), 30'000);
-        QTRY_COMPARE_WITH_TIMEOUT(err.text(), QStringLiteral("warning\n"), 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(out.text().endsWith(QStringLiteral("early\n")), operationTimeLimitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(err.text(), QStringLiteral("warning\n"), operationTimeLimitMs);
         QVERIFY(!run.isReady());
 
         QVERIFY(QFile(go).open(QIODevice::WriteOnly));
@@ -423,7 +424,7 @@ private slots:
         // A run in progress does not need its runner.
         runner.reset();
 
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), operationTimeLimitMs);
         QVERIFY(!failingRun.isReady());
         QCOMPARE(out.text().count(QStringLiteral("$ ")), 1);
         QVERIFY(QFile(go).open(QIODevice::WriteOnly));

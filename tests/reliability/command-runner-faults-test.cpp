@@ -1,4 +1,5 @@
 #include "support/await-task.h"
+#include "support/time-limits.h"
 #include "platform/command-failure.h"
 #include "platform/command-runner.h"
 #include "silenced-streams.h"
@@ -154,7 +155,7 @@ private slots:
         // Still writing when the signal comes: the output so far must be kept and still be UTF-8.
         QCoro::Task<QList<CommandResult>> run = runner.run(
             shell(QStringLiteral("echo $$ > %1.part && mv %1.part %1; exec yes ünï").arg(quoted(pidFile))));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pidFile), 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pidFile), operationTimeLimitMs);
         QFile file(pidFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const pid_t pid = file.readAll().trimmed().toInt();
@@ -219,7 +220,7 @@ private slots:
         application.setProcessChannelMode(QProcess::ForwardedChannels);
         application.start(QCoreApplication::applicationFilePath(),
                           {QString::fromLatin1(quitWhileRunningArgument), pidFile});
-        const bool ended = application.waitForFinished(30'000);
+        const bool ended = application.waitForFinished(operationTimeLimitMs);
         QFile file(pidFile);
         const pid_t command = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
         // '-' once the command is gone.

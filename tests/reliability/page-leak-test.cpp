@@ -1,4 +1,6 @@
 #include "support/await-task.h"
+#include "support/process-ends.h"
+#include "support/time-limits.h"
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
 #include "silenced-streams.h"
@@ -25,8 +27,10 @@ constexpr int rounds = 1000;
 
 // The listing command as a plain shell script: the test is about what our process keeps, and a
 // thousand starts of the simulated tools' interpreter would only make it slow. Every fifth listing
-// fails, so that failures, with their stacks, go through the same thousand rounds.
+// fails, so that failures, with their stacks, go through the same thousand rounds. Each listing
+// records its process id, so that the test can tell when the page has heard the last one end.
 const QByteArray fastListing = R"(#!/bin/sh
+echo $$ >> "$VELKARO_LEAK_PROCESSES"
 if [ -e "$VELKARO_LEAK_FAIL" ]; then echo "no devices this time" >&2; exit 1; fi
 cat "$VELKARO_LEAK_LISTING"
 )";
@@ -72,16 +76,20 @@ private slots:
         qputenv("PATH", folder.path().toUtf8() + ':' + qgetenv("PATH"));
         qputenv("VELKARO_LEAK_LISTING", folder.filePath(QStringLiteral("listing.json")).toUtf8());
         qputenv("VELKARO_LEAK_FAIL", failMarker.toUtf8());
+        const QString processes = folder.filePath(QStringLiteral("processes"));
+        qputenv("VELKARO_LEAK_PROCESSES", processes.toUtf8());
         PreferenceStore::setFilePath(folder.filePath(QStringLiteral("store.json")));
         PreferenceStore::resetForTests();
 
         QRandomGenerator random(rounds);
         // Checked once the streams are back, since a check reports on the silenced standard output.
         int stuckRound = -1;
+        bool everyListingEnded = false;
         {
             const SilencedStreams silenced;
             SimulatorListPageState page;
             page.componentComplete();
+            qsizetype listingsStarted = 1;
             for (int round = 0; round < rounds; ++round) {
                 if (round % 5 == 4)
                     writeFile(failMarker, {}, QFile::ReadOwner | QFile::WriteOwner);
@@ -91,16 +99,24 @@ private slots:
                 const int listings = 1 + random.bounded(3);
                 for (int i = 0; i < listings; ++i)
                     page.fetchSimulators();
+                listingsStarted += listings;
                 if (page.simulators()->rowCount() > 0)
                     page.toggleFavorite(random.bounded(page.simulators()->rowCount()));
-                if (!QTest::qWaitFor([&] { return !page.isLoading(); }, 30'000)) {
+                if (!QTest::qWaitFor([&] { return !page.isLoading(); }, operationTimeLimitMs)) {
                     stuckRound = round;
                     break;
                 }
             }
+            // The page is no longer loading once the newest listing has ended, while listings that
+            // it overtook may still run. Their frames are freed only when they are resumed, and the
+            // event loop does not run again after this test: a frame still waiting then would be
+            // reported at exit although it would have ended.
+            if (stuckRound < 0)
+                everyListingEnded = waitUntilEndsAreHeard(processes, listingsStarted);
             awaitTask(PreferenceStore::open())->waitForWrites();
         }
         QVERIFY2(stuckRound < 0, qPrintable(QStringLiteral("round %1 never ended").arg(stuckRound)));
+        QVERIFY2(everyListingEnded, "some listing's process was never heard to end");
         // The page and its store are gone; what is still allocated and reachable from nowhere is a leak.
         PreferenceStore::resetForTests();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,7 +1,8 @@
-#include "../page/simulated-tools.h"
-#include "support/await-task.h"
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
+#include "support/await-task.h"
+#include "support/simulated-tools.h"
+#include "support/time-limits.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -20,17 +21,13 @@ constexpr int actionCount = 1000;
 // Every so often the schedule lets everything end, so that the outcome of all ended operations can
 // be checked against the page and the store, not only the order of what it saw on the way.
 constexpr int actionsBetweenQuietPoints = 100;
-constexpr int quietTimeoutMs = 60'000;
+constexpr int quietTimeoutMs = operationTimeLimitMs;
 
 // Records each listing, by the number the test gave it, when the simulated tool starts and when it
 // has ended, around the tool itself. The page cannot tell us which listing ended; this can.
-// A listing can also be held back until a file exists, for an order of ends that no delay can promise.
 const QByteArray listingRecorder = R"(#!/bin/sh
 if [ "$1" = simctl ] && [ "$2" = list ]; then
   echo "$VELKARO_STRESS_LISTING" >> "$VELKARO_STRESS_DIR/started"
-  if [ -n "$VELKARO_STRESS_HOLD_UNTIL" ]; then
-    while [ ! -e "$VELKARO_STRESS_HOLD_UNTIL" ]; do sleep 0.01; done
-  fi
   "$VELKARO_SIMULATED_TOOLS/xcrun" "$@"
   status=$?
   echo "$VELKARO_STRESS_LISTING" >> "$VELKARO_STRESS_DIR/ended"
@@ -86,6 +83,9 @@ private:
     SimulatorListPageState* m_page = nullptr;
     std::map<int, PlannedListing> m_planned;
     int m_nextListing = 0;
+    // Listings the page has started, as the test knows them the moment it starts them; the tool's
+    // own record of a start is written by the child process, later and in its own time.
+    QSet<int> m_startedListings;
     int m_shownListing = -1; // the listing whose outcome the page showed last
     int m_bootsPressed = 0;
     int m_bootsEnded = 0;
@@ -131,6 +131,9 @@ private:
         }
         m_planned[number] = plan;
     }
+
+    // The page starts a listing's process before it returns, with the environment prepared last.
+    void noteListingStarted() { m_startedListings.insert(m_nextListing); }
 
     // The listing whose outcome the page shows, or nothing while it shows its progress indicator.
     std::optional<int> shownListing(QString* problem) const
@@ -215,9 +218,9 @@ private:
         QTRY_COMPARE_WITH_TIMEOUT(m_bootsEnded, m_bootsPressed, quietTimeoutMs);
         const QString started = stressDir() + QStringLiteral("/started");
         const QString ended = stressDir() + QStringLiteral("/ended");
-        QTRY_VERIFY_WITH_TIMEOUT(numbersIn(started) == numbersIn(ended), quietTimeoutMs);
-        const QSet<int> all = numbersIn(started);
-        const int lastStarted = *std::max_element(all.cbegin(), all.cend());
+        QTRY_VERIFY_WITH_TIMEOUT(numbersIn(ended) == m_startedListings, quietTimeoutMs);
+        QCOMPARE(numbersIn(started), numbersIn(ended));
+        const int lastStarted = *std::max_element(m_startedListings.cbegin(), m_startedListings.cend());
         // A listing's record of its end comes just before the page hears of it.
         QString problem;
         QTRY_COMPARE_WITH_TIMEOUT(shownListing(&problem).value_or(-1), lastStarted, quietTimeoutMs);
@@ -270,27 +273,30 @@ private slots:
     {
         SimulatorListPageState page;
         m_page = &page;
-        const QString release = m_folder.filePath(QStringLiteral("release"));
+        SimulatedCommandHold later(m_folder, "LIST", QStringLiteral("release later"));
         prepareNextListing();
         page.componentComplete();
+        noteListingStarted();
         QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), quietTimeoutMs);
 
         prepareNextListing(100);
         page.fetchSimulators();
+        noteListingStarted();
         prepareNextListing(0);
-        const int later = m_nextListing;
-        qputenv("VELKARO_STRESS_HOLD_UNTIL", release.toUtf8());
+        const int laterListing = m_nextListing;
+        later.holdNewRuns();
         page.fetchSimulators();
-        qunsetenv("VELKARO_STRESS_HOLD_UNTIL");
+        noteListingStarted();
+        later.stopHoldingNewRuns();
 
         QTRY_COMPARE_WITH_TIMEOUT(page.bodyState(), SimulatorListPageState::BodyState::Failed,
                                   quietTimeoutMs);
-        QVERIFY(QFile(release).open(QIODevice::WriteOnly));
+        later.release();
         QTRY_COMPARE_WITH_TIMEOUT(page.bodyState(), SimulatorListPageState::BodyState::Listed,
                                   quietTimeoutMs);
         QCOMPARE(page.errorMessage(), QString());
         QString problem;
-        QCOMPARE(shownListing(&problem).value_or(-1), later);
+        QCOMPARE(shownListing(&problem).value_or(-1), laterListing);
         m_page = nullptr;
         m_shownListing = -1;
     }
@@ -310,19 +316,23 @@ private slots:
               &SimulatorListPageState::bodyStateChanged, &SimulatorListPageState::favoriteSimulatorsChanged})
             connect(&page, signal, this, &PageStressTest::check);
         // A successful boot starts its listing just before it shows its message.
-        connect(&page, &SimulatorListPageState::messageShown, this, [this] {
+        connect(&page, &SimulatorListPageState::messageShown, this, [this](const QString& message) {
             ++m_bootsEnded;
+            if (message.startsWith(QStringLiteral("Successfully booted")))
+                noteListingStarted();
             prepareNextListing();
             check();
         });
 
         prepareNextListing();
         page.componentComplete();
+        noteListingStarted();
         prepareNextListing();
         for (int action = 1; action <= actionCount; ++action) {
             const int kind = m_random.bounded(100);
             if (kind < 40) {
                 page.fetchSimulators();
+                noteListingStarted();
                 prepareNextListing();
             } else if (kind < 55) {
                 // Now and then every device is shut down again, so that boots keep succeeding.

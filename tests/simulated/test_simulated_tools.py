@@ -5,6 +5,7 @@ import os
 import re
 import subprocess
 import tempfile
+import time
 import unittest
 import urllib.parse
 
@@ -322,6 +323,28 @@ class ScriptingTest(SimulatedToolsTestCase):
                     self.assertEqual((result.returncode, result.stdout), (70, b""))
                     self.assertIn(variable.encode(), result.stderr)
         self.assertAnswer(self.xcrun(boot("never booted")), 0)
+
+    def test_a_held_command_names_its_process_and_answers_only_once_released(self):
+        listing = self.xcrun(LIST).stdout
+        release = os.path.join(self.folder, "release")
+        held = self.start("xcrun", LIST, VELKARO_SIMULATED_LIST_HOLD_UNTIL=release)
+        self.addCleanup(held.kill)
+        for _ in range(6000):
+            if os.path.exists(release + ".held"):
+                break
+            time.sleep(0.01)
+        with open(release + ".held", encoding="utf-8") as record:
+            self.assertEqual(record.read(), f"{held.pid}\n")
+        self.assertIsNone(held.poll())
+        self.write("release", b"")
+        stdout, stderr = held.communicate(timeout=60)
+        self.assertEqual((held.returncode, stdout, stderr), (0, listing, b""))
+
+    def test_a_hold_whose_record_cannot_be_written_is_a_setup_error(self):
+        variable = "VELKARO_SIMULATED_LIST_HOLD_UNTIL"
+        result = self.xcrun(LIST, **{variable: os.path.join(self.folder, "missing", "release")})
+        self.assertEqual((result.returncode, result.stdout), (70, b""))
+        self.assertIn(variable.encode(), result.stderr)
 
 
 class LogTest(SimulatedToolsTestCase):

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "support/time-limits.h"
+
 #include <QCoroTask>
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -23,10 +28,28 @@ template <typename T> QCoro::Task<TaskOutcome<T>> caught(QCoro::Task<T> task)
     co_return outcome;
 }
 
-template <typename T> T awaitTask(QCoro::Task<T> task)
+template <typename T>
+QCoro::Task<> settleInto(QCoro::Task<T> task, std::optional<TaskOutcome<T>>& outcome, QEventLoop& loop)
 {
-    TaskOutcome<T> outcome = QCoro::waitFor(caught(std::move(task)));
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    return std::move(*outcome.value);
+    outcome = co_await caught(std::move(task));
+    loop.quit();
+}
+
+// Runs the event loop until the task ends, and returns its value or throws its exception. A task
+// still running after the limit ends the test program with a message that says so, rather than
+// leaving it to hang until Qt Test's watchdog kills it without a word about what it waited for.
+template <typename T> T awaitTask(QCoro::Task<T> task, std::chrono::milliseconds limit = operationTimeLimit)
+{
+    std::optional<TaskOutcome<T>> outcome;
+    QEventLoop loop;
+    const QCoro::Task<> settling = settleInto(std::move(task), outcome, loop);
+    if (!outcome) {
+        QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (!outcome)
+        qFatal("awaitTask: the task did not end within %lld ms", static_cast<long long>(limit.count()));
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    return std::move(*outcome->value);
 }

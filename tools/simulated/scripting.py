@@ -44,6 +44,7 @@ class Script:
     exit_code: Optional[int] = None
     stderr: Optional[str] = None
     stdout_file: Optional[str] = None
+    hold_until: Optional[str] = None
     _variables: dict = field(default_factory=dict, repr=False)
 
     @classmethod
@@ -72,7 +73,26 @@ class Script:
         _, script.stderr = variable("STDERR")
         _, text = variable("STDOUT_FILE")
         script.stdout_file = text or None
+        _, text = variable("HOLD_UNTIL")
+        script.hold_until = text or None
         return script
+
+    def hold(self) -> None:
+        """Waits until the test creates the hold file. The process id goes first, one line appended
+        to `<file>.held`, so that the test can tell when the app has seen this process end."""
+        if not self.hold_until:
+            return
+        record = self.hold_until + ".held"
+        try:
+            descriptor = os.open(record, os.O_WRONLY | os.O_APPEND | os.O_CREAT, 0o644)
+            try:
+                os.write(descriptor, f"{os.getpid()}\n".encode())
+            finally:
+                os.close(descriptor)
+        except OSError as error:
+            raise SetupError(f"VELKARO_SIMULATED_{self.command}_HOLD_UNTIL: {error}") from error
+        while not os.path.exists(self.hold_until):
+            time.sleep(0.01)
 
     def wait(self) -> None:
         if self.delay:
@@ -109,7 +129,7 @@ def log_invocation(tool: str) -> None:
 
 
 def answer(command: str, perform: Callable[[], Answer]) -> int:
-    """Waits, runs `perform` unless a non-zero exit code is scripted, prints, returns the status.
+    """Holds, waits, runs `perform` unless a non-zero exit code is scripted, prints, returns the status.
 
     A scripted failure never reaches `perform`, so it leaves the state folder as it was: the test
     is asking for a tool that failed, not for one that did the work and then complained.
@@ -117,6 +137,7 @@ def answer(command: str, perform: Callable[[], Answer]) -> int:
     script = Script.from_environment(command)
     # Read before the command runs, so that a missing file is a setup error with no state changed.
     scripted_stdout = script.stdout_bytes()
+    script.hold()
     script.wait()
     if script.exit_code:
         result = Answer(exit_code=script.exit_code)

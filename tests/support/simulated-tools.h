@@ -1,0 +1,74 @@
+#pragma once
+
+#include "support/process-ends.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+// Puts the simulated developer tools first on PATH, remembering booted devices in a folder of
+// this test's own. Child processes take the environment of their start.
+inline void useSimulatedTools(const QTemporaryDir& folder)
+{
+    qputenv("PATH", qgetenv("VELKARO_SIMULATED_TOOLS") + ':' + qgetenv("PATH"));
+    qputenv("VELKARO_SIMULATED_STATE_DIR", folder.filePath(QStringLiteral("state")).toUtf8());
+}
+
+// Makes the simulated listing print exactly these bytes.
+inline void useSimulatedListing(const QTemporaryDir& folder, const QByteArray& output,
+                                const QString& fileName = QStringLiteral("listing.json"))
+{
+    QFile file(folder.filePath(fileName));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+    file.write(output);
+    file.close();
+    qputenv("VELKARO_SIMULATED_LISTING", file.fileName().toUtf8());
+}
+
+// Forgets every answer scripted so far, so that each command answers as it does unscripted; where
+// the tools are, their state folder and their log stay as they are.
+inline void resetSimulatedTools()
+{
+    for (const char* command : {"LIST", "BOOT", "OPEN"}) {
+        for (const char* part : {"DELAY", "EXIT_CODE", "STDERR", "STDOUT_FILE", "HOLD_UNTIL"})
+            qunsetenv(QByteArray("VELKARO_SIMULATED_") + command + '_' + part);
+    }
+    qunsetenv("VELKARO_SIMULATED_LISTING");
+    qunsetenv("VELKARO_SIMULATED_XCODE27");
+}
+
+// Holds runs of one simulated command (LIST, BOOT or OPEN) before they answer, until the test
+// releases them: an order of ends that no delay can promise. Runs started between holdNewRuns()
+// and stopHoldingNewRuns() wait; the hold file is one per object, so name each one apart.
+class SimulatedCommandHold {
+public:
+    SimulatedCommandHold(const QTemporaryDir& folder, const char* command, const QString& name)
+        : m_variable(QByteArray("VELKARO_SIMULATED_") + command + "_HOLD_UNTIL")
+        , m_release(folder.filePath(name))
+    {
+    }
+    ~SimulatedCommandHold() { stopHoldingNewRuns(); }
+    SimulatedCommandHold(const SimulatedCommandHold&) = delete;
+    SimulatedCommandHold& operator=(const SimulatedCommandHold&) = delete;
+
+    void holdNewRuns() { qputenv(m_variable.constData(), m_release.toUtf8()); }
+    void stopHoldingNewRuns() { qunsetenv(m_variable.constData()); }
+
+    void release()
+    {
+        QFile file(m_release);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(m_release));
+    }
+
+    // True once this many held runs have ended and the app has heard of it.
+    [[nodiscard]] bool waitUntilEnded(qsizetype runs = 1) const
+    {
+        return waitUntilEndsAreHeard(m_release + QStringLiteral(".held"), runs);
+    }
+
+private:
+    QByteArray m_variable;
+    QString m_release;
+};
