@@ -6,16 +6,17 @@ debian_packages=(
   qt6-base-dev qt6-declarative-dev qt6-qpa-plugins qcoro-qt6-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
-  qml6-module-qtquick-shapes qml6-module-qttest qml6-module-qt-labs-platform
+  qml6-module-qtquick-shapes qml6-module-qt-labs-platform
   libboost-json1.81-dev libboost-stacktrace1.81-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev
+  libbenchmark-dev libsimdjson-dev
   fonts-roboto fonts-material-design-icons-iconfont
   xvfb xauth libgl1-mesa-dri
   clang-14 libclang-rt-14-dev
+  clang-format clang-tidy qt6-declarative-dev-tools qml6-module-qtqml qml6-module-qtqml-models
 )
 
 # librsvg draws the application icon for the bundle; the cask brings the Material Icons font.
-homebrew_packages=(cmake ninja qt qcoro6 boost googletest google-benchmark simdjson librsvg)
+homebrew_packages=(cmake ninja qt qcoro6 boost google-benchmark simdjson librsvg)
 homebrew_casks=(font-material-icons)
 
 install_deps() {
