@@ -11,16 +11,17 @@ debian_packages=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qtquick-shapes qml6-module-qttest qml6-module-qt-labs-platform
   'libboost-json1.81-dev|libboost-json-dev' 'libboost-stacktrace1.81-dev|libboost-stacktrace-dev'
-  libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev
+  libbenchmark-dev libsimdjson-dev
   fonts-roboto fonts-material-design-icons-iconfont
   xvfb xauth libgl1-mesa-dri patchelf
   clang libclang-rt-dev
+  clang-format clang-tidy qt6-declarative-dev-tools qml6-module-qtqml qml6-module-qtqml-models
 )
 
 # Only the Qt modules the build uses (Homebrew's `qt` pulls in every module, WebEngine included):
 # qtbase and qtdeclarative, and qttools for macdeployqt. librsvg draws the application icon for the
 # bundle; the cask brings the Material Icons font.
-homebrew_packages=(cmake ninja qtbase qtdeclarative qttools qcoro6 boost googletest google-benchmark
+homebrew_packages=(cmake ninja qtbase qtdeclarative qttools qcoro6 boost google-benchmark
   simdjson librsvg)
 homebrew_casks=(font-material-icons)
 

@@ -20,7 +20,8 @@ Platform.MenuBar {
         Platform.MenuItem {
             text: qsTr("Quit Velkaro")
             role: Platform.MenuItem.QuitRole
-            shortcut: StandardKey.Quit
+            // Qt 6.4's qmllint does not find StandardKey, the enumeration of a value type.
+            shortcut: StandardKey.Quit // qmllint disable unqualified
             onTriggered: Qt.quit()
         }
     }

@@ -29,6 +29,13 @@ Item {
         property real tail: 0
         property real turn: 0
 
+        // Each grow-and-shrink leaves the arc 270 degrees on from where it started.
+        function startNextArc() {
+            spinner.turn = (spinner.turn + 270) % 360
+            spinner.head = 0
+            spinner.tail = 0
+        }
+
         RotationAnimator on rotation {
             from: 0
             to: 360
@@ -50,11 +57,7 @@ Item {
                 easing.type: Easing.BezierSpline; easing.bezierCurve: [0.4, 0, 0.2, 1, 1, 1]
             }
             ScriptAction {
-                script: {
-                    spinner.turn = (spinner.turn + 270) % 360
-                    spinner.head = 0
-                    spinner.tail = 0
-                }
+                script: spinner.startNextArc()
             }
         }
 
@@ -64,7 +67,8 @@ Item {
             // into a mipmapped layer and scaling it down smooths the edges at any scale factor up
             // to four, where multisampling alone would not help a scaled-up grab.
             layer.enabled: true
-            layer.textureSize: Qt.size(width * 4, height * 4)
+            // QML has no integer size; the layer rounds this one (qmllint takes it for a mismatch).
+            layer.textureSize: Qt.size(width * 4, height * 4) // qmllint disable type
             layer.smooth: true
             layer.mipmap: true
 

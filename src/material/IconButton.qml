@@ -56,8 +56,8 @@ T.AbstractButton {
         implicitWidth: 48
         implicitHeight: 48
 
+        // No ids in here: an id would make the deferred background be built at once.
         Rectangle {
-            id: stateLayer
             anchors.centerIn: parent
             width: 40
             height: 40
@@ -70,8 +70,8 @@ T.AbstractButton {
 
         Rectangle {
             anchors.centerIn: parent
-            width: stateLayer.width + 6
-            height: stateLayer.height + 6
+            width: 46 // the state layer and 3 px around it
+            height: 46
             radius: width / 2
             color: "transparent"
             border.color: MaterialTheme.secondary

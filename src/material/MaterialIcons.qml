@@ -1,7 +1,6 @@
 pragma Singleton
 pragma ComponentBehavior: Bound
 import QtQuick
-import Velkaro.Material
 
 // The Material Icons font, embedded in the module at build time, and the code points we draw.
 // Code points are those of the "Material Icons" (Regular) font; other icon fonts number them

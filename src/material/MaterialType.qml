@@ -6,7 +6,8 @@ import QtQuick
 // platform's UI font, because macOS ships no Roboto and a stand-in face would look worse than the
 // system font. Line heights are separate because a font cannot carry them.
 QtObject {
-    readonly property string family: Qt.fontFamilies().indexOf("Roboto") >= 0 ? "Roboto"
+    // The list of families is a JavaScript array, which Qt 6.4's qmllint does not know.
+    readonly property string family: Qt.fontFamilies().indexOf("Roboto") >= 0 ? "Roboto" // qmllint disable type
                                                                               : Qt.application.font.family
 
     readonly property font titleLarge: Qt.font({ family: family, pixelSize: 22, weight: Font.Normal,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/color/color-scheme.h"
+#include "color/color-scheme.h"
 
 #include <QColor>
 #include <QObject>

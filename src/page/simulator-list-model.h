@@ -1,6 +1,6 @@
 #pragma once
 
-#include "page/simulator-device.h"
+#include "simctl/simulator-device.h"
 
 #include <QAbstractListModel>
 #include <QSet>

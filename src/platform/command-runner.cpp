@@ -189,9 +189,10 @@ QCoro::Task<CommandResult> runOne(CommandLine command, CommandRunner::AtQuit atQ
     result.standardErrorUtf8 =
         checkedCommandOutput(std::move(standardError), QStringLiteral("standard error"), commandLine);
     if (result.exitCode != 0) {
-        throw CommandFailure(commandLine + QStringLiteral(", exitCode ") + QString::number(result.exitCode) +
-                                 QStringLiteral(", workingDirectory: ") + directory.path,
-                             std::move(result));
+        // Built first: the order in which arguments are evaluated is unspecified, and the result moves.
+        const QString message = commandLine + QStringLiteral(", exitCode ") + QString::number(result.exitCode) +
+                                QStringLiteral(", workingDirectory: ") + directory.path;
+        throw CommandFailure(message, std::move(result));
     }
     co_return result;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "page/simulator-device.h"
 #include "platform/command-result.h"
+#include "simctl/simulator-device.h"
 
 #include <QList>
 #include <QString>

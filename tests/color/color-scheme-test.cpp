@@ -1,6 +1,6 @@
-#include "platform/color/color-scheme.h"
-#include "platform/color/hct.h"
-#include "platform/color/tonal-palette.h"
+#include "color/color-scheme.h"
+#include "color/hct.h"
+#include "color/tonal-palette.h"
 #include "reference.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "platform/color/tonal-palette.h"
+#include "color/tonal-palette.h"
 
-#include "platform/color/color-math.h"
+#include "color/color-math.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/color/hct.h"
+#include "color/hct.h"
 
 // All tones of one hue at one requested chroma. Where sRGB cannot reach the chroma at a tone, that
 // tone gets the most chroma available.

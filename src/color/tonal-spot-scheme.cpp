@@ -1,7 +1,7 @@
-#include "platform/color/color-math.h"
-#include "platform/color/color-scheme.h"
-#include "platform/color/hct.h"
-#include "platform/color/tonal-palette.h"
+#include "color/color-math.h"
+#include "color/color-scheme.h"
+#include "color/hct.h"
+#include "color/tonal-palette.h"
 
 #include <algorithm>
 #include <cmath>

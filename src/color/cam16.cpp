@@ -1,6 +1,6 @@
-#include "platform/color/cam16.h"
+#include "color/cam16.h"
 
-#include "platform/color/color-math.h"
+#include "color/color-math.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/color/color-math.h"
+#include "color/color-math.h"
 
 #include <algorithm>
 #include <cmath>

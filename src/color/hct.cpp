@@ -1,7 +1,7 @@
-#include "platform/color/hct.h"
+#include "color/hct.h"
 
-#include "platform/color/cam16.h"
-#include "platform/color/color-math.h"
+#include "color/cam16.h"
+#include "color/color-math.h"
 
 Hct Hct::fromArgb(QRgb argb) {
     const Cam16 cam = Cam16::fromArgb(argb);
