@@ -1,5 +1,6 @@
 #include "platform/command-failure.h"
 #include "platform/command-line.h"
+#include "support/time-limits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,7 +22,7 @@ std::optional<QStringList> shlexSplit(const QString& text) {
                                                "    print('null')\n"),
                                 text};
     python.start(QStringLiteral("python3"), arguments);
-    if (!python.waitForFinished() || python.exitCode() != 0)
+    if (!python.waitForFinished(operationTimeLimitMs) || python.exitCode() != 0)
         qFatal("python3 could not check a split: %s", python.readAllStandardError().constData());
     const QJsonDocument answer = QJsonDocument::fromJson(python.readAllStandardOutput());
     if (!answer.isArray())

@@ -124,12 +124,14 @@ private slots:
     void hundredMegabytesOfOutputArriveWhole()
     {
         constexpr qsizetype size = 100 * 1024 * 1024;
+        // Far more work than one operation of the app: its own limit, still short of the watchdog's.
+        constexpr std::chrono::minutes limit{20};
         QList<CommandResult> results;
         {
             const SilencedStreams silenced;
             CommandRunner runner;
-            results =
-                awaitTask(runner.run(shell(QStringLiteral("head -c %1 /dev/zero | tr '\\0' x").arg(size))));
+            results = awaitTask(
+                runner.run(shell(QStringLiteral("head -c %1 /dev/zero | tr '\\0' x").arg(size))), limit);
         }
         QCOMPARE(results.size(), 1);
         const QString output = results.first().standardOutput();
