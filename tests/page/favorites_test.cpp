@@ -198,7 +198,7 @@ private slots:
         for (int press = 0; press < 25; ++press)
             page.toggleFavorite(rowOf(page.simulators(), "D"));
         QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{"D"});
-        QTRY_COMPARE(storedFavorites(), QStringList{"D"});
+        QTRY_COMPARE_WITH_TIMEOUT(storedFavorites(), QStringList{"D"}, operationTimeLimitMs);
     }
 
     // A duplicate left behind would bring the device back marked at the next listing.
@@ -313,18 +313,18 @@ private slots:
         SimulatorListPageState page;
         QSignalSpy loadsEnded(&page, &SimulatorListPageState::favoritesSettled);
         startPage(page);
-        QTRY_COMPARE(loadsEnded.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(loadsEnded.count(), 1, operationTimeLimitMs);
         QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{});
 
         // The presses' saves try the store again and fail, which writes nothing. Each load reads
         // once, so when as many have ended as reads were tried, none is under way.
         for (const QString& udid : presses)
             page.toggleFavorite(rowOf(page.simulators(), udid));
-        QTRY_VERIFY(reads >= 2 && loadsEnded.count() == reads);
+        QTRY_VERIFY_WITH_TIMEOUT(reads >= 2 && loadsEnded.count() == reads, operationTimeLimitMs);
         failing = false;
         // The next save can read the store, and applies every press since the failure to it.
         page.toggleFavorite(rowOf(page.simulators(), "B"));
-        QTRY_COMPARE(page.favoriteSimulators(), expected);
+        QTRY_COMPARE_WITH_TIMEOUT(page.favoriteSimulators(), expected, operationTimeLimitMs);
         QCOMPARE(storedFavorites(), expected);
     }
 
@@ -342,7 +342,7 @@ private slots:
 
         // The save loads first, then applies the press to what was stored.
         page.toggleFavorite(rowOf(page.simulators(), "B"));
-        QTRY_COMPARE(page.favoriteSimulators(), (QStringList{"A", "gone", "B"}));
+        QTRY_COMPARE_WITH_TIMEOUT(page.favoriteSimulators(), (QStringList{"A", "gone", "B"}), operationTimeLimitMs);
         QCOMPARE(favoriteUdidsOf(page.simulators()), (QStringList{"A", "B"}));
         PreferenceStore::setReadHookForTests({});
         QCOMPARE(storedFavorites(), (QStringList{"A", "gone", "B"}));
