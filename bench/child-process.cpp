@@ -5,8 +5,8 @@
 #include <QFile>
 
 #include <array>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <stdexcept>
@@ -93,7 +93,8 @@ ChildRun runChild(std::string_view role, const QList<std::pair<QString, QString>
 
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
-    const int spawnError = posix_spawn(&child, programPath().c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawnError =
+        posix_spawn(&child, programPath().c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(report[1]);
     if (spawnError != 0) {
@@ -151,6 +152,7 @@ QList<std::pair<QString, QString>> simulatedToolsEnvironment(const QString& scra
 {
     return {
         {QStringLiteral("PATH"), QStringLiteral(VELKARO_SIMULATED_TOOLS ":") + qEnvironmentVariable("PATH")},
-        {QStringLiteral("VELKARO_SIMULATED_STATE_DIR"), QDir(scratchFolder).filePath(QStringLiteral("state"))},
+        {QStringLiteral("VELKARO_SIMULATED_STATE_DIR"),
+         QDir(scratchFolder).filePath(QStringLiteral("state"))},
     };
 }

@@ -15,8 +15,8 @@
 // What one child run took, seen from the parent.
 struct ChildRun {
     double secondsToReport = 0; // from just before the spawn to the child's report
-    std::int64_t peakBytes = 0;  // the child's own peak resident memory when it reported
-    std::string report;          // the child's one line, without its newline
+    std::int64_t peakBytes = 0; // the child's own peak resident memory when it reported
+    std::string report;         // the child's one line, without its newline
 };
 
 // Called first thing in main: remembers how to start this program again.

@@ -93,11 +93,29 @@ void markingNoFavorites(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(listingProcessing)->Name("listing/ours")->UseRealTime()->Arg(100)->Arg(1000)->Arg(10000)
+BENCHMARK(listingProcessing)
+    ->Name("listing/ours")
+    ->UseRealTime()
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(listingFloor)->Name("listing/floor")->UseRealTime()->Arg(100)->Arg(1000)->Arg(10000)
+BENCHMARK(listingFloor)
+    ->Name("listing/floor")
+    ->UseRealTime()
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(markingThousandFavorites)->Name("marking/ours")->UseRealTime()->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(markingNoFavorites)->Name("marking/floor")->UseRealTime()->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(markingThousandFavorites)
+    ->Name("marking/ours")
+    ->UseRealTime()
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(markingNoFavorites)
+    ->Name("marking/floor")
+    ->UseRealTime()
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

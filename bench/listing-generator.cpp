@@ -59,8 +59,8 @@ void appendDevice(std::string& out, std::size_t device, bool last)
     out += "      {\n";
     if (device % 3 == 0)
         out += "        \"lastBootedAt\" : \"2024-06-25T06:23:41Z\",\n";
-    out += "        \"dataPath\" : \"\\/Users\\/rene\\/Library\\/Developer\\/CoreSimulator\\/Devices\\/" + udid
-           + "\\/data\",\n";
+    out += "        \"dataPath\" : \"\\/Users\\/rene\\/Library\\/Developer\\/CoreSimulator\\/Devices\\/" +
+           udid + "\\/data\",\n";
     out += "        \"dataPathSize\" : " + std::to_string(4096 + (mixed(device + 7) % 2'000'000'000)) + ",\n";
     out += "        \"logPath\" : \"\\/Users\\/rene\\/Library\\/Logs\\/CoreSimulator\\/" + udid + "\",\n";
     out += "        \"udid\" : \"" + udid + "\",\n";

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -77,9 +76,17 @@ void listingMemory(benchmark::State& state)
 } // namespace
 
 // One child per repetition: the medians that scripts/bench reads are medians over fresh processes.
-BENCHMARK(listingMemory)->Name("listing-memory/ours")->Arg(10000)->UseManualTime()->Iterations(1)
+BENCHMARK(listingMemory)
+    ->Name("listing-memory/ours")
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(listingMemory)->Name("listing-memory/floor")->Arg(10)->UseManualTime()->Iterations(1)
+BENCHMARK(listingMemory)
+    ->Name("listing-memory/floor")
+    ->Arg(10)
+    ->UseManualTime()
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
-
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>

@@ -10,7 +10,6 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtQml/QQmlExtensionPlugin>
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -51,8 +50,8 @@ int showFirstFrame(int argc, char** argv, bool realRoot)
         std::fputs("the root is not a window\n", stderr);
         return 1;
     }
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [] { reportAndExit("frame"); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [] { reportAndExit("frame"); }, Qt::DirectConnection);
     return QGuiApplication::exec();
 }
 

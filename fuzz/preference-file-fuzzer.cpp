@@ -4,6 +4,7 @@
 #include "platform/json-settings-format.h"
 
 #include <QBuffer>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

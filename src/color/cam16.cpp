@@ -8,12 +8,14 @@
 
 namespace {
 
-double lerp(double start, double stop, double amount) {
+double lerp(double start, double stop, double amount)
+{
     return (1.0 - amount) * start + amount * stop;
 }
 
 ViewingConditions makeViewingConditions(const std::array<double, 3>& whitePoint, double adaptingLuminance,
-                                        double backgroundLstar, double surround) {
+                                        double backgroundLstar, double surround)
+{
     const double rW = whitePoint[0] * 0.401288 + whitePoint[1] * 0.650173 + whitePoint[2] * -0.051461;
     const double gW = whitePoint[0] * -0.250268 + whitePoint[1] * 1.204414 + whitePoint[2] * 0.045854;
     const double bW = whitePoint[0] * -0.002079 + whitePoint[1] * 0.048952 + whitePoint[2] * 0.953127;
@@ -42,13 +44,15 @@ ViewingConditions makeViewingConditions(const std::array<double, 3>& whitePoint,
 
 } // namespace
 
-const ViewingConditions& ViewingConditions::standard() {
+const ViewingConditions& ViewingConditions::standard()
+{
     static const ViewingConditions conditions = makeViewingConditions(
         ColorMath::whitePointD65, 200.0 / std::numbers::pi * ColorMath::yFromLstar(50.0) / 100.0, 50.0, 2.0);
     return conditions;
 }
 
-Cam16 Cam16::fromArgb(QRgb argb) {
+Cam16 Cam16::fromArgb(QRgb argb)
+{
     const ViewingConditions& vc = ViewingConditions::standard();
     const double redL = ColorMath::linearized(qRed(argb));
     const double greenL = ColorMath::linearized(qGreen(argb));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGui/qrgb.h>
+
 #include <array>
 
 // CAM16 under fixed viewing conditions. Velkaro only ever needs the standard ones: D65 white, an

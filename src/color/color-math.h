@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGui/qrgb.h>
+
 #include <array>
 
 // sRGB, CIE XYZ and CIE L* conversions shared by the HCT colour space. sRGB channels in linear form

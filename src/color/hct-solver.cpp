@@ -31,16 +31,19 @@ constexpr Matrix3 linrgbFromScaledDiscount{{
 
 constexpr Vec3 yFromLinrgb{0.2126, 0.7152, 0.0722};
 
-double signum(double value) {
+double signum(double value)
+{
     return value < 0 ? -1.0 : value > 0 ? 1.0 : 0.0;
 }
 
-double sanitizeRadians(double angle) {
+double sanitizeRadians(double angle)
+{
     return std::fmod(angle + pi * 8.0, pi * 2.0);
 }
 
 // The 8-bit channel value, unrounded, of a linear channel.
-double trueDelinearized(double linear) {
+double trueDelinearized(double linear)
+{
     const double normalized = linear / 100.0;
     const double gamma =
         normalized <= 0.0031308 ? normalized * 12.92 : 1.055 * std::pow(normalized, 1.0 / 2.4) - 0.055;
@@ -48,26 +51,30 @@ double trueDelinearized(double linear) {
 }
 
 // The linear channel value where the 8-bit value crosses plane + 0.5.
-double criticalPlane(int plane) {
+double criticalPlane(int plane)
+{
     const double normalized = (plane + 0.5) / 255.0;
     if (normalized <= 0.040449936)
         return normalized / 12.92 * 100.0;
     return std::pow((normalized + 0.055) / 1.055, 2.4) * 100.0;
 }
 
-double chromaticAdaptation(double component) {
+double chromaticAdaptation(double component)
+{
     const double af = std::pow(std::abs(component), 0.42);
     return signum(component) * 400.0 * af / (af + 27.13);
 }
 
-double inverseChromaticAdaptation(double adapted) {
+double inverseChromaticAdaptation(double adapted)
+{
     const double adaptedAbs = std::abs(adapted);
     const double base = std::max(0.0, 27.13 * adaptedAbs / (400.0 - adaptedAbs));
     return signum(adapted) * std::pow(base, 1.0 / 0.42);
 }
 
 // CAM16 hue in radians of a linear RGB colour.
-double hueOf(const Vec3& linrgb) {
+double hueOf(const Vec3& linrgb)
+{
     const Vec3 scaledDiscount = ColorMath::multiply(linrgb, scaledDiscountFromLinrgb);
     const double rA = chromaticAdaptation(scaledDiscount[0]);
     const double gA = chromaticAdaptation(scaledDiscount[1]);
@@ -77,27 +84,32 @@ double hueOf(const Vec3& linrgb) {
     return std::atan2(b, a);
 }
 
-bool areInCyclicOrder(double a, double b, double c) {
+bool areInCyclicOrder(double a, double b, double c)
+{
     return sanitizeRadians(b - a) < sanitizeRadians(c - a);
 }
 
-Vec3 lerpPoint(const Vec3& source, double t, const Vec3& target) {
+Vec3 lerpPoint(const Vec3& source, double t, const Vec3& target)
+{
     return {source[0] + (target[0] - source[0]) * t, source[1] + (target[1] - source[1]) * t,
             source[2] + (target[2] - source[2]) * t};
 }
 
-Vec3 setCoordinate(const Vec3& source, double coordinate, const Vec3& target, std::size_t axis) {
+Vec3 setCoordinate(const Vec3& source, double coordinate, const Vec3& target, std::size_t axis)
+{
     const double t = (coordinate - source[axis]) / (target[axis] - source[axis]);
     return lerpPoint(source, t, target);
 }
 
-bool isBounded(double x) {
+bool isBounded(double x)
+{
     return 0.0 <= x && x <= 100.0;
 }
 
 // The nth of the 12 candidate vertices where the plane of constant Y meets the cube's edges, or a
 // negative point when that edge is not crossed.
-Vec3 nthVertex(double y, int n) {
+Vec3 nthVertex(double y, int n)
+{
     const auto [kR, kG, kB] = yFromLinrgb;
     const double coordA = n % 4 <= 1 ? 0.0 : 100.0;
     const double coordB = n % 2 == 0 ? 0.0 : 100.0;
@@ -113,7 +125,8 @@ Vec3 nthVertex(double y, int n) {
     return isBounded(b) ? Vec3{coordA, coordB, b} : Vec3{-1.0, -1.0, -1.0};
 }
 
-std::pair<Vec3, Vec3> bisectToSegment(double y, double targetHue) {
+std::pair<Vec3, Vec3> bisectToSegment(double y, double targetHue)
+{
     Vec3 left{-1.0, -1.0, -1.0};
     Vec3 right = left;
     double leftHue = 0.0;
@@ -145,7 +158,8 @@ std::pair<Vec3, Vec3> bisectToSegment(double y, double targetHue) {
     return {left, right};
 }
 
-Vec3 bisectToLimit(double y, double targetHue) {
+Vec3 bisectToLimit(double y, double targetHue)
+{
     auto [left, right] = bisectToSegment(y, targetHue);
     double leftHue = hueOf(left);
     for (std::size_t axis = 0; axis < 3; ++axis) {
@@ -178,7 +192,8 @@ Vec3 bisectToLimit(double y, double targetHue) {
 }
 
 // The in-gamut colour for the request, or 0 when Newton's method leaves the gamut.
-QRgb findResultByJ(double hueRadians, double chroma, double y) {
+QRgb findResultByJ(double hueRadians, double chroma, double y)
+{
     const ViewingConditions& vc = ViewingConditions::standard();
     double j = std::sqrt(y) * 11.0;
     const double tInnerCoeff = 1.0 / std::pow(1.64 - std::pow(0.29, vc.n), 0.73);
@@ -219,7 +234,8 @@ QRgb findResultByJ(double hueRadians, double chroma, double y) {
 
 } // namespace
 
-QRgb solveHct(double hue, double chroma, double tone) {
+QRgb solveHct(double hue, double chroma, double tone)
+{
     if (chroma < 0.0001 || tone < 0.0001 || tone > 99.9999)
         return ColorMath::argbFromLstar(tone);
     const double hueRadians = ColorMath::sanitizeDegrees(hue) / 180.0 * pi;

@@ -3,11 +3,13 @@
 #include "color/cam16.h"
 #include "color/color-math.h"
 
-Hct Hct::fromArgb(QRgb argb) {
+Hct Hct::fromArgb(QRgb argb)
+{
     const Cam16 cam = Cam16::fromArgb(argb);
     return {cam.hue, cam.chroma, ColorMath::lstarFromArgb(argb), argb};
 }
 
-Hct Hct::from(double hue, double chroma, double tone) {
+Hct Hct::from(double hue, double chroma, double tone)
+{
     return fromArgb(solveHct(hue, chroma, tone));
 }

@@ -10,7 +10,8 @@ namespace {
 
 // Binary search over integer tones for the one nearest to tone 50 whose chroma reaches the request.
 // Chroma as a function of tone rises to a single peak and falls, which is what makes halving work.
-Hct findKeyColor(double hue, double requestedChroma) {
+Hct findKeyColor(double hue, double requestedChroma)
+{
     constexpr int pivotTone = 50;
     // Accepts chroma a hair below the request, which sRGB rounding would otherwise deny.
     constexpr double epsilon = 0.01;
@@ -50,11 +51,13 @@ Hct findKeyColor(double hue, double requestedChroma) {
     return Hct::from(hue, requestedChroma, lowerTone);
 }
 
-bool isYellow(double hue) {
+bool isYellow(double hue)
+{
     return hue >= 105.0 && hue < 125.0;
 }
 
-QRgb average(QRgb a, QRgb b) {
+QRgb average(QRgb a, QRgb b)
+{
     const auto mean = [](int x, int y) { return static_cast<int>(ColorMath::roundHalfUp((x + y) / 2.0)); };
     return qRgb(mean(qRed(a), qRed(b)), mean(qGreen(a), qGreen(b)), mean(qBlue(a), qBlue(b)));
 }
@@ -64,9 +67,12 @@ QRgb average(QRgb a, QRgb b) {
 TonalPalette::TonalPalette(double hue, double chroma)
     : m_hue(hue)
     , m_chroma(chroma)
-    , m_keyColor(findKeyColor(hue, chroma)) {}
+    , m_keyColor(findKeyColor(hue, chroma))
+{
+}
 
-QRgb TonalPalette::tone(double tone) const {
+QRgb TonalPalette::tone(double tone) const
+{
     // Solved directly, yellows at tone 99 come out greenish; between 98 and white they stay yellow.
     if (tone == 99.0 && isYellow(m_hue))
         return average(this->tone(98.0), this->tone(100.0));

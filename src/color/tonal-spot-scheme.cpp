@@ -26,20 +26,23 @@ struct Scheme {
 // WCAG contrast ratio and its inverses, on tones.
 namespace Contrast {
 
-double ratioOfYs(double y1, double y2) {
+double ratioOfYs(double y1, double y2)
+{
     const double lighter = std::max(y1, y2);
     const double darker = lighter == y2 ? y1 : y2;
     return (lighter + 5.0) / (darker + 5.0);
 }
 
-double ratioOfTones(double toneA, double toneB) {
+double ratioOfTones(double toneA, double toneB)
+{
     return ratioOfYs(ColorMath::yFromLstar(std::clamp(toneA, 0.0, 100.0)),
                      ColorMath::yFromLstar(std::clamp(toneB, 0.0, 100.0)));
 }
 
 // The lightest tone that keeps the ratio against a lighter tone, or -1 when none does. The 0.4
 // margin absorbs the rounding of colours to 8 bits.
-double lighter(double tone, double ratio) {
+double lighter(double tone, double ratio)
+{
     if (tone < 0.0 || tone > 100.0)
         return -1.0;
     const double darkY = ColorMath::yFromLstar(tone);
@@ -51,7 +54,8 @@ double lighter(double tone, double ratio) {
     return result < 0.0 || result > 100.0 ? -1.0 : result;
 }
 
-double darker(double tone, double ratio) {
+double darker(double tone, double ratio)
+{
     if (tone < 0.0 || tone > 100.0)
         return -1.0;
     const double lightY = ColorMath::yFromLstar(tone);
@@ -65,12 +69,14 @@ double darker(double tone, double ratio) {
 
 } // namespace Contrast
 
-bool tonePrefersLightForeground(double tone) {
+bool tonePrefersLightForeground(double tone)
+{
     return ColorMath::roundHalfUp(tone) < 60.0;
 }
 
 // The tone on the side of the background that gets nearest to the ratio.
-double foregroundTone(double backgroundTone, double ratio) {
+double foregroundTone(double backgroundTone, double ratio)
+{
     const double lighterSafe = Contrast::lighter(backgroundTone, ratio);
     const double darkerSafe = Contrast::darker(backgroundTone, ratio);
     const double lighterTone = lighterSafe < 0 ? 100.0 : lighterSafe;
@@ -93,7 +99,8 @@ struct ContrastCurve {
     double medium;
     double high;
 
-    double at(double level) const {
+    double at(double level) const
+    {
         const auto lerp = [](double a, double b, double t) { return (1.0 - t) * a + t * b; };
         if (level <= -1.0)
             return low;
@@ -134,7 +141,9 @@ struct DynamicColor {
         , background(background)
         , secondBackground(secondBackground)
         , contrastCurve(contrastCurve)
-        , toneDeltaPair(toneDeltaPair) {}
+        , toneDeltaPair(toneDeltaPair)
+    {
+    }
 
     const TonalPalette Scheme::*palette;
     ToneFunction tone;
@@ -145,7 +154,8 @@ struct DynamicColor {
     std::optional<ToneDeltaPair> toneDeltaPair;
 };
 
-template <int tone> double fixed(const Scheme&) {
+template <int tone> double fixed(const Scheme&)
+{
     return tone;
 }
 
@@ -154,7 +164,8 @@ double toneOf(const DynamicColor& color, const Scheme& scheme);
 // Resolves one role of a tone delta pair: both roles first get the contrast they need on their
 // common background, then the farther one is pushed away until the pair is `delta` apart, and
 // neither may land in the 50-59 band, where neither light nor dark text reads well.
-double pairTone(const DynamicColor& color, const ToneDeltaPair& pair, const Scheme& scheme) {
+double pairTone(const DynamicColor& color, const ToneDeltaPair& pair, const Scheme& scheme)
+{
     const double level = scheme.contrastLevel;
     const double bgTone = toneOf(*color.background, scheme);
     const DynamicColor& nearer = *pair.roleA;
@@ -194,7 +205,8 @@ double pairTone(const DynamicColor& color, const ToneDeltaPair& pair, const Sche
     return &color == &nearer ? nTone : fTone;
 }
 
-double toneOf(const DynamicColor& color, const Scheme& scheme) {
+double toneOf(const DynamicColor& color, const Scheme& scheme)
+{
     if (color.toneDeltaPair)
         return pairTone(color, *color.toneDeltaPair, scheme);
 
@@ -243,12 +255,14 @@ constexpr ContrastCurve onContainerCurve{3.0, 4.5, 7.0, 11.0};
 constexpr ContrastCurve accentCurve{3.0, 4.5, 7.0, 7.0};
 constexpr ContrastCurve containerCurve{1.0, 1.0, 3.0, 4.5};
 
-template <const TonalPalette Scheme::*palette> double keyTone(const Scheme& scheme) {
+template <const TonalPalette Scheme::*palette> double keyTone(const Scheme& scheme)
+{
     return (scheme.*palette).keyColor().tone;
 }
 
 // Surfaces darken a little as contrast rises, so that containers stay apart from each other.
-template <int low, int normal, int medium, int high> double byContrast(const Scheme& scheme) {
+template <int low, int normal, int medium, int high> double byContrast(const Scheme& scheme)
+{
     return ContrastCurve{low, normal, medium, high}.at(scheme.contrastLevel);
 }
 
@@ -329,7 +343,8 @@ VELKARO_ACCENT_ROLES(error, Error)
 
 } // namespace
 
-ColorScheme tonalSpotLightScheme(QRgb seed) {
+ColorScheme tonalSpotLightScheme(QRgb seed)
+{
     const Hct source = Hct::fromArgb(seed | 0xFF000000);
     const Scheme scheme{
         .contrastLevel = 0.0,

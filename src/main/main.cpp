@@ -19,8 +19,9 @@ void registerPreferenceStore()
     try {
         PreferenceStore::registerPlatformFormat();
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "Could not set up the preference store (%s): the application may not work as expected.\n",
-                     qPrintable(textFormOf(failure)));
+        std::fprintf(
+            stderr, "Could not set up the preference store (%s): the application may not work as expected.\n",
+            qPrintable(textFormOf(failure)));
     }
 }
 
@@ -38,8 +39,9 @@ int main(int argc, char* argv[])
     QQmlApplicationEngine engine;
     // Qt 6.5 and later look here by themselves; 6.4 needs telling where static modules live.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                     [] { QCoreApplication::exit(EXIT_FAILURE); }, Qt::QueuedConnection);
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+        [] { QCoreApplication::exit(EXIT_FAILURE); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velkaro/MyApp.qml")));
     if (qEnvironmentVariableIsSet("VELKARO_QUIT_ONCE_LISTED"))
         quitOnceListed(engine);

@@ -19,18 +19,21 @@ void quitOnceListed(const QQmlApplicationEngine& engine)
         return;
     }
     // A frame drawn after the state changed shows that state.
-    QObject::connect(window, &QQuickWindow::frameSwapped, page, [page] {
-        switch (page->bodyState()) {
-        case SimulatorListPageState::BodyState::Listed:
-            std::printf("Listed %zu devices\n", page->simulators()->devices().size());
-            QCoreApplication::exit(EXIT_SUCCESS);
-            break;
-        case SimulatorListPageState::BodyState::Failed:
-            std::fprintf(stderr, "The page shows a failure: %s\n", qPrintable(page->errorMessage()));
-            QCoreApplication::exit(EXIT_FAILURE);
-            break;
-        default:
-            break;
-        }
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, page,
+        [page] {
+            switch (page->bodyState()) {
+            case SimulatorListPageState::BodyState::Listed:
+                std::printf("Listed %zu devices\n", page->simulators()->devices().size());
+                QCoreApplication::exit(EXIT_SUCCESS);
+                break;
+            case SimulatorListPageState::BodyState::Failed:
+                std::fprintf(stderr, "The page shows a failure: %s\n", qPrintable(page->errorMessage()));
+                QCoreApplication::exit(EXIT_FAILURE);
+                break;
+            default:
+                break;
+            }
+        },
+        Qt::QueuedConnection);
 }

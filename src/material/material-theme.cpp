@@ -2,4 +2,6 @@
 
 MaterialTheme::MaterialTheme(QObject* parent)
     : QObject(parent)
-    , m_scheme(tonalSpotLightScheme(seed)) {}
+    , m_scheme(tonalSpotLightScheme(seed))
+{
+}

@@ -16,7 +16,8 @@ class MaterialTheme : public QObject {
 #define VELKARO_COLOR_ROLE_PROPERTY(role)                                                                    \
     Q_PROPERTY(QColor role READ role CONSTANT)                                                               \
 public:                                                                                                      \
-    QColor role() const {                                                                                    \
+    QColor role() const                                                                                      \
+    {                                                                                                        \
         return QColor::fromRgba(m_scheme.role);                                                              \
     }                                                                                                        \
                                                                                                              \

@@ -41,10 +41,7 @@ QVariant SimulatorListModel::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> SimulatorListModel::roleNames() const
 {
     return {
-        {UdidRole, "udid"},
-        {NameRole, "name"},
-        {StateRole, "state"},
-        {IsFavoriteRole, "isFavorite"},
+        {UdidRole, "udid"},         {NameRole, "name"}, {StateRole, "state"}, {IsFavoriteRole, "isFavorite"},
         {IsBootedRole, "isBooted"},
     };
 }

@@ -2,8 +2,11 @@
 
 CommandFailure::CommandFailure(QString message, std::optional<CommandResult> result)
     : Failure(std::move(message))
-    , m_result(std::move(result)) {}
+    , m_result(std::move(result))
+{
+}
 
-QString CommandFailure::textForm() const {
+QString CommandFailure::textForm() const
+{
     return QStringLiteral("CommandFailure(") + message() + QLatin1Char(')');
 }

@@ -7,21 +7,25 @@
 
 namespace {
 
-[[noreturn]] void failToSplit(const QString& commandText, const QString& problem) {
+[[noreturn]] void failToSplit(const QString& commandText, const QString& problem)
+{
     throw CommandFailure(commandText.trimmed() + QStringLiteral(", error: ") + problem, std::nullopt);
 }
 
-bool isBlank(QChar c) {
+bool isBlank(QChar c)
+{
     return c == u' ' || c == u'\t';
 }
 
 // Inside double quotes a backslash only escapes the characters that would otherwise end the quote or
 // be expanded by a shell; before anything else it stays, as a shell keeps it.
-bool isEscapableInDoubleQuotes(QChar c) {
+bool isEscapableInDoubleQuotes(QChar c)
+{
     return c == u'$' || c == u'`' || c == u'"' || c == u'\\';
 }
 
-QString displayArgument(const QString& argument) {
+QString displayArgument(const QString& argument)
+{
     if (argument.isEmpty())
         return QStringLiteral("\"\"");
     const bool needsQuotes = std::any_of(argument.cbegin(), argument.cend(),
@@ -35,7 +39,8 @@ QString displayArgument(const QString& argument) {
 
 } // namespace
 
-QList<CommandLine> splitScript(const QString& script) {
+QList<CommandLine> splitScript(const QString& script)
+{
     QList<CommandLine> commands;
     QStringList words;
     QString word;
@@ -112,7 +117,8 @@ QList<CommandLine> splitScript(const QString& script) {
     return commands;
 }
 
-QString displayCommandLine(const CommandLine& command) {
+QString displayCommandLine(const CommandLine& command)
+{
     QString text = command.program;
     for (const QString& argument : command.arguments)
         text += u' ' + displayArgument(argument);

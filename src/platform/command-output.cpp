@@ -2,7 +2,8 @@
 
 #include "platform/failure.h"
 
-std::optional<qsizetype> firstInvalidUtf8Offset(QByteArrayView bytes) {
+std::optional<qsizetype> firstInvalidUtf8Offset(QByteArrayView bytes)
+{
     const auto byteAt = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
     const qsizetype size = bytes.size();
     qsizetype i = 0;
@@ -48,7 +49,8 @@ std::optional<qsizetype> firstInvalidUtf8Offset(QByteArrayView bytes) {
     return std::nullopt;
 }
 
-QByteArray checkedCommandOutput(QByteArray bytes, const QString& streamName, const QString& commandLine) {
+QByteArray checkedCommandOutput(QByteArray bytes, const QString& streamName, const QString& commandLine)
+{
     if (const auto offset = firstInvalidUtf8Offset(bytes)) {
         throw DecodingFailure(QStringLiteral("%1 of %2 is not valid UTF-8 at byte offset %3")
                                   .arg(streamName, commandLine)

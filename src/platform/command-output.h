@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+
 #include <optional>
 
 // The byte offset at which `bytes` stop being well-formed UTF-8 (overlong forms, surrogates, code

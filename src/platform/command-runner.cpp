@@ -11,14 +11,16 @@
 #include <QProcess>
 #include <QPromise>
 #include <QScopeGuard>
+
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <utility>
+
 #include <fcntl.h>
 #include <limits.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace {
 
@@ -27,7 +29,8 @@ struct WorkingDirectory {
     bool exists = false;
 };
 
-QString pathOfRemovedCurrentDirectory() {
+QString pathOfRemovedCurrentDirectory()
+{
 #if defined(Q_OS_LINUX)
     // getcwd() fails once the directory is removed, but the kernel still knows where it was.
     char target[PATH_MAX];
@@ -55,7 +58,8 @@ QString pathOfRemovedCurrentDirectory() {
 
 // QDir::currentPath() gives an empty path once the directory is gone, and the console lines of a start
 // failure must still say which directory it was.
-WorkingDirectory currentWorkingDirectory() {
+WorkingDirectory currentWorkingDirectory()
+{
     WorkingDirectory directory;
     if (char* path = ::getcwd(nullptr, 0)) {
         directory.path = QFile::decodeName(path);
@@ -74,7 +78,8 @@ WorkingDirectory currentWorkingDirectory() {
 
 // Looked up by us rather than by QProcess, because a file of that name without any execute bit must
 // be passed over in favour of a later directory.
-QString resolveProgram(const QString& name) {
+QString resolveProgram(const QString& name)
+{
     if (name.contains(u'/') || !qEnvironmentVariableIsSet("PATH"))
         return name;
     const QStringList directories = qEnvironmentVariable("PATH").split(u':');
@@ -88,7 +93,8 @@ QString resolveProgram(const QString& name) {
     return name;
 }
 
-void writeTo(FILE* stream, QByteArrayView bytes) {
+void writeTo(FILE* stream, QByteArrayView bytes)
+{
     // An empty chunk may have no storage at all, and fwrite from a null pointer is undefined even
     // for no bytes.
     if (bytes.isEmpty())
@@ -99,7 +105,8 @@ void writeTo(FILE* stream, QByteArrayView bytes) {
 
 // Settles with true when the process has finished and with false at once when it cannot be started;
 // awaiting QProcess's own started signal would wait out its whole timeout in the second case.
-QFuture<bool> whenEnded(QProcess& process) {
+QFuture<bool> whenEnded(QProcess& process)
+{
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
     const auto settle = [promise](bool started) {
@@ -117,7 +124,8 @@ QFuture<bool> whenEnded(QProcess& process) {
 }
 
 [[noreturn]] void reportStartFailure(const CommandLine& started, const QString& commandLine,
-                                     const QString& error, const WorkingDirectory& directory) {
+                                     const QString& error, const WorkingDirectory& directory)
+{
     const QString lastLine = directory.exists ? QStringLiteral("    command: ") + commandLine
                                               : QStringLiteral("Missing working directory ") + directory.path;
     const QString lines = error + u'\n' + QStringLiteral("$ ") + displayCommandLine(started) + u'\n' +
@@ -130,7 +138,8 @@ QFuture<bool> whenEnded(QProcess& process) {
                          std::nullopt);
 }
 
-QCoro::Task<CommandResult> runOne(CommandLine command, CommandRunner::AtQuit atQuit) {
+QCoro::Task<CommandResult> runOne(CommandLine command, CommandRunner::AtQuit atQuit)
+{
     const QString commandLine = displayCommandLine(command);
     writeTo(stdout, (QStringLiteral("$ ") + commandLine + u'\n').toUtf8());
 
@@ -190,8 +199,9 @@ QCoro::Task<CommandResult> runOne(CommandLine command, CommandRunner::AtQuit atQ
         checkedCommandOutput(std::move(standardError), QStringLiteral("standard error"), commandLine);
     if (result.exitCode != 0) {
         // Built first: the order in which arguments are evaluated is unspecified, and the result moves.
-        const QString message = commandLine + QStringLiteral(", exitCode ") + QString::number(result.exitCode) +
-                                QStringLiteral(", workingDirectory: ") + directory.path;
+        const QString message = commandLine + QStringLiteral(", exitCode ") +
+                                QString::number(result.exitCode) + QStringLiteral(", workingDirectory: ") +
+                                directory.path;
         throw CommandFailure(message, std::move(result));
     }
     co_return result;
@@ -202,7 +212,8 @@ struct Turn {
     QPromise<void> own;
 };
 
-Turn takeTurn(QFuture<void>& latest) {
+Turn takeTurn(QFuture<void>& latest)
+{
     QPromise<void> own;
     own.start();
     QFuture<void> previous = std::exchange(latest, own.future());
@@ -211,7 +222,8 @@ Turn takeTurn(QFuture<void>& latest) {
 
 // Touches nothing of the runner, which may be gone before the run ends.
 QCoro::Task<QList<CommandResult>> runInTurn(Turn turn, QList<CommandLine> commands,
-                                            CommandRunner::AtQuit atQuit) {
+                                            CommandRunner::AtQuit atQuit)
+{
     const auto endTurn = qScopeGuard([&turn] { turn.own.finish(); });
     co_await turn.previous;
     QList<CommandResult> results;
@@ -224,14 +236,18 @@ QCoro::Task<QList<CommandResult>> runInTurn(Turn turn, QList<CommandLine> comman
 
 CommandRunner::CommandRunner(AtQuit atQuit, QObject* parent)
     : QObject(parent)
-    , m_atQuit(atQuit) {}
+    , m_atQuit(atQuit)
+{
+}
 
-QCoro::Task<QList<CommandResult>> CommandRunner::run(QString script) {
+QCoro::Task<QList<CommandResult>> CommandRunner::run(QString script)
+{
     QList<CommandLine> commands = splitScript(script);
     co_return co_await runInTurn(takeTurn(m_previousRun), std::move(commands), m_atQuit);
 }
 
-QCoro::Task<QList<CommandResult>> CommandRunner::run(CommandLine command) {
+QCoro::Task<QList<CommandResult>> CommandRunner::run(CommandLine command)
+{
     QList<CommandLine> commands{std::move(command)};
     co_return co_await runInTurn(takeTurn(m_previousRun), std::move(commands), m_atQuit);
 }

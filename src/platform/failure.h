@@ -39,13 +39,19 @@ private:
 // The text is not valid JSON: the message says what was wrong and where.
 class FormatFailure : public NamedFailure {
 public:
-    explicit FormatFailure(QString message) : NamedFailure(QStringLiteral("FormatFailure"), std::move(message)) {}
+    explicit FormatFailure(QString message)
+        : NamedFailure(QStringLiteral("FormatFailure"), std::move(message))
+    {
+    }
 };
 
 // A value has another type than the one expected: the message names the type found.
 class TypeFailure : public NamedFailure {
 public:
-    explicit TypeFailure(QString message) : NamedFailure(QStringLiteral("TypeFailure"), std::move(message)) {}
+    explicit TypeFailure(QString message)
+        : NamedFailure(QStringLiteral("TypeFailure"), std::move(message))
+    {
+    }
 };
 
 // Bytes that should be UTF-8 text are not: the message says where.

@@ -82,8 +82,8 @@ void setAsideIfUnreadable(const QString& path)
         problem = *found;
     }
 
-    const QString stem = path + QStringLiteral(".unreadable-")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem = path + QStringLiteral(".unreadable-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = stem;
     for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
         aside = stem + QLatin1Char('-') + QString::number(n);
@@ -210,9 +210,11 @@ QCoro::Task<PreferenceStore*> PreferenceStore::open()
     }
     if (!state.pendingRead) {
         auto read = std::make_shared<PendingRead>();
-        read->location = std::make_shared<const PreferenceLocation>(PreferenceLocation::current(state.filePath));
-        read->future = QtConcurrent::run(
-            [location = read->location, hook = state.readHook] { return readPlatformStore(*location, hook); });
+        read->location =
+            std::make_shared<const PreferenceLocation>(PreferenceLocation::current(state.filePath));
+        read->future = QtConcurrent::run([location = read->location, hook = state.readHook] {
+            return readPlatformStore(*location, hook);
+        });
         state.pendingRead = read;
     }
     const std::shared_ptr<PendingRead> read = state.pendingRead;
@@ -237,7 +239,8 @@ std::optional<QStringList> PreferenceStore::readTextList(const QString& key) con
     if (value.typeId() == QMetaType::QStringList)
         return value.toStringList();
     if (value.typeId() != QMetaType::QVariantList)
-        throw TypeFailure(QStringLiteral("\"%1\" holds %2, not a list of texts").arg(key, describeType(value)));
+        throw TypeFailure(
+            QStringLiteral("\"%1\" holds %2, not a list of texts").arg(key, describeType(value)));
 
     const QVariantList elements = value.toList();
     QStringList list;

@@ -241,8 +241,8 @@ private:
     // text overwrites; only texts that lie in the input may be kept as views.
     [[nodiscard]] bool isInInput(boost::json::string_view text) const
     {
-        return std::less_equal<>()(m_input.data(), text.data())
-               && std::less_equal<>()(text.data() + text.size(), m_input.data() + m_input.size());
+        return std::less_equal<>()(m_input.data(), text.data()) &&
+               std::less_equal<>()(text.data() + text.size(), m_input.data() + m_input.size());
     }
 
     [[nodiscard]] bool readsField() const
@@ -326,7 +326,8 @@ private:
         case InDevice:
             if (m_field != Field::Other) {
                 FieldValue& field = m_fields[static_cast<std::size_t>(m_field)];
-                field.status = type == JsonType::Null ? FieldValue::Status::Absent : FieldValue::Status::WrongType;
+                field.status =
+                    type == JsonType::Null ? FieldValue::Status::Absent : FieldValue::Status::WrongType;
                 field.found = type;
             }
             return false;
@@ -349,7 +350,8 @@ private:
     {
         const auto [entry, isNew] = m_runtimeIndex.try_emplace(m_runtimeKey, m_runtimes.size());
         if (isNew) {
-            QString identifier = QString::fromUtf8(m_runtimeKey.data(), static_cast<qsizetype>(m_runtimeKey.size()));
+            QString identifier =
+                QString::fromUtf8(m_runtimeKey.data(), static_cast<qsizetype>(m_runtimeKey.size()));
             QString version = runtimeVersion(identifier);
             m_runtimes.push_back({std::move(identifier), std::move(version), 0});
         } else {
@@ -368,17 +370,19 @@ private:
             return; // the listing fails anyway; only validity of the rest still counts
         for (std::size_t i = 0; i < m_fields.size(); ++i) {
             if (m_fields[i].status == FieldValue::Status::WrongType) {
-                run.typeFailure = QStringLiteral("\"%1\" of a device must be a text, found %2 (element %3 of \"%4\")")
-                                      .arg(QLatin1StringView(fieldNames[i].data(), qsizetype(fieldNames[i].size())),
-                                           describe(m_fields[i].found))
-                                      .arg(m_element)
-                                      .arg(m_runtimes[run.runtime].identifier);
+                run.typeFailure =
+                    QStringLiteral("\"%1\" of a device must be a text, found %2 (element %3 of \"%4\")")
+                        .arg(QLatin1StringView(fieldNames[i].data(), qsizetype(fieldNames[i].size())),
+                             describe(m_fields[i].found))
+                        .arg(m_element)
+                        .arg(m_runtimes[run.runtime].identifier);
                 return;
             }
         }
         QString udid = text(Field::Udid);
         const bool isFavorite = m_favorites.contains(udid);
-        m_devices.push_back({std::move(udid), deviceName(m_runtimes[run.runtime].version), sharedState(), isFavorite});
+        m_devices.push_back(
+            {std::move(udid), deviceName(m_runtimes[run.runtime].version), sharedState(), isFavorite});
         run.end = m_devices.size();
     }
 
@@ -395,7 +399,8 @@ private:
     [[nodiscard]] QString deviceName(const QString& version)
     {
         const FieldValue& field = m_fields[static_cast<std::size_t>(Field::Name)];
-        const std::string_view name = field.status == FieldValue::Status::Text ? field.text : std::string_view();
+        const std::string_view name =
+            field.status == FieldValue::Status::Text ? field.text : std::string_view();
         if (const auto known = m_names.find(name); known != m_names.end())
             return known->second;
         return m_names.emplace(name, decodedName(name, version)).first->second;
@@ -416,7 +421,8 @@ private:
     [[nodiscard]] QString decodedName(std::string_view name, const QString& version)
     {
         QString result(static_cast<qsizetype>(name.size()) + version.size() + 3, Qt::Uninitialized);
-        QChar* out = m_decoder.appendToBuffer(result.data(), QByteArrayView(name.data(), qsizetype(name.size())));
+        QChar* out =
+            m_decoder.appendToBuffer(result.data(), QByteArrayView(name.data(), qsizetype(name.size())));
         *out++ = u' ';
         *out++ = u'(';
         out = std::copy(version.cbegin(), version.cend(), out);
@@ -437,8 +443,8 @@ private:
     std::array<FieldValue, 3> m_fields;
     std::string m_keyParts;
     std::string m_textParts;
-    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
-                                                       | QStringDecoder::Flag::ConvertInitialBom};
+    QStringDecoder m_decoder{QStringDecoder::Utf8,
+                             QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
 
     std::optional<QString> m_listingFailure;
     std::optional<QString> m_devicesFailure;
@@ -617,14 +623,15 @@ QString where(std::string_view text, std::size_t offset)
     const auto line = std::count(before.begin(), before.end(), '\n') + 1;
     // Columns count characters, not bytes: UTF-8 continuation bytes do not start one.
     const auto column = std::count_if(before.begin() + static_cast<std::ptrdiff_t>(lineStart), before.end(),
-                                      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; })
-                        + 1;
+                                      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }) +
+                        1;
     return QStringLiteral("line %1, column %2 (offset %3)").arg(line).arg(column).arg(offset);
 }
 
 } // namespace
 
-std::vector<SimulatorDevice> readSimulatorListing(std::string_view utf8Json, const QStringList& favoriteSimulators)
+std::vector<SimulatorDevice> readSimulatorListing(std::string_view utf8Json,
+                                                  const QStringList& favoriteSimulators)
 {
     const QSet<QString> favorites(favoriteSimulators.cbegin(), favoriteSimulators.cend());
     Reading reading = readAnyDepth(utf8Json, favorites);
@@ -646,8 +653,8 @@ std::vector<SimulatorDevice> readSimulatorListing(std::string_view utf8Json, con
         throw FormatFailure(problem + QStringLiteral(" at ") + where(utf8Json, reading.consumed));
     }
     if (reading.consumed != utf8Json.size()) {
-        throw FormatFailure(QStringLiteral("extra data after the JSON value at ")
-                            + where(utf8Json, reading.consumed));
+        throw FormatFailure(QStringLiteral("extra data after the JSON value at ") +
+                            where(utf8Json, reading.consumed));
     }
     if (reading.typeFailure)
         throw TypeFailure(*reading.typeFailure);

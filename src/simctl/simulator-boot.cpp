@@ -14,16 +14,18 @@ const QString bootFailurePrefix = QStringLiteral("Error booting simulator: ");
 // The identifier travels as one argument of its own, whatever characters it holds.
 CommandLine bootCommand(const QString& udid)
 {
-    return CommandLine{QStringLiteral("xcrun"),
-                       {QStringLiteral("simctl"), QStringLiteral("boot"), udid, QStringLiteral("--arch=x86_64")}};
+    return CommandLine{
+        QStringLiteral("xcrun"),
+        {QStringLiteral("simctl"), QStringLiteral("boot"), udid, QStringLiteral("--arch=x86_64")}};
 }
 
 // Since Xcode 27 there is no Simulator application: its window lives in Device Hub, which opens on
 // a device through its URL scheme.
 CommandLine openDeviceHubCommand(const QString& udid)
 {
-    return CommandLine{QStringLiteral("open"),
-                       {QStringLiteral("devices://device/open?id=") + QString::fromLatin1(QUrl::toPercentEncoding(udid))}};
+    return CommandLine{
+        QStringLiteral("open"),
+        {QStringLiteral("devices://device/open?id=") + QString::fromLatin1(QUrl::toPercentEncoding(udid))}};
 }
 
 QCoro::Task<> openSimulatorApplication(CommandRunner& runner, const QString& udid)
@@ -62,7 +64,8 @@ QCoro::Task<BootOutcome> bootSimulator(QString udid)
         if (results.isEmpty())
             throw Failure(QStringLiteral("Failed to boot simulator: the boot command gave no result"));
         if (results.constFirst().exitCode != 0)
-            throw Failure(QStringLiteral("Failed to boot simulator: ") + results.constFirst().standardError());
+            throw Failure(QStringLiteral("Failed to boot simulator: ") +
+                          results.constFirst().standardError());
         co_return BootOutcome{true, QStringLiteral("Successfully booted simulator with UUID: ") + udid};
     } catch (const CommandFailure& failure) {
         co_return BootOutcome{false, bootFailurePrefix + detailOf(failure)};

@@ -5,11 +5,13 @@
 
 #include <QHash>
 #include <QTest>
+
 #include <cmath>
 
 namespace {
 
-const QHash<QString, QRgb ColorScheme::*>& roleMembers() {
+const QHash<QString, QRgb ColorScheme::*>& roleMembers()
+{
     static const QHash<QString, QRgb ColorScheme::*> members{
 #define VELKARO_ROLE_MEMBER(role) {QStringLiteral(#role), &ColorScheme::role},
         VELKARO_COLOR_ROLES(VELKARO_ROLE_MEMBER)
@@ -23,7 +25,8 @@ const QHash<QString, QRgb ColorScheme::*>& roleMembers() {
 class ColorSchemeTest : public QObject {
     Q_OBJECT
 private slots:
-    void referenceListsEveryRoleForEverySeed() {
+    void referenceListsEveryRoleForEverySeed()
+    {
         const QList<SeedReference> seeds = readReference();
         QVERIFY(!seeds.isEmpty());
         for (const SeedReference& reference : seeds) {
@@ -38,7 +41,8 @@ private slots:
         }
     }
 
-    void tonalSpotRoleMatchesReference_data() {
+    void tonalSpotRoleMatchesReference_data()
+    {
         QTest::addColumn<QRgb>("seed");
         QTest::addColumn<QString>("role");
         QTest::addColumn<QRgb>("expected");
@@ -48,7 +52,8 @@ private slots:
                     << reference.seed << role << argb;
         }
     }
-    void tonalSpotRoleMatchesReference() {
+    void tonalSpotRoleMatchesReference()
+    {
         QFETCH(QRgb, seed);
         QFETCH(QString, role);
         QFETCH(QRgb, expected);
@@ -60,7 +65,8 @@ private slots:
         QCOMPARE(hex(actual), hex(expected));
     }
 
-    void seedHctMatchesReference_data() {
+    void seedHctMatchesReference_data()
+    {
         QTest::addColumn<QRgb>("seed");
         QTest::addColumn<double>("hue");
         QTest::addColumn<double>("chroma");
@@ -69,7 +75,8 @@ private slots:
             QTest::addRow("%s", qPrintable(hex(reference.seed)))
                 << reference.seed << reference.hue << reference.chroma << reference.tone;
     }
-    void seedHctMatchesReference() {
+    void seedHctMatchesReference()
+    {
         QFETCH(QRgb, seed);
         QFETCH(double, hue);
         QFETCH(double, chroma);
@@ -82,7 +89,8 @@ private slots:
         QVERIFY2(qAbs(hct.tone - tone) <= halfDigit, qPrintable(QString::number(hct.tone, 'f', 6)));
     }
 
-    void paletteMatchesReference_data() {
+    void paletteMatchesReference_data()
+    {
         QTest::addColumn<double>("hue");
         QTest::addColumn<double>("chroma");
         QTest::addColumn<QRgb>("keyColor");
@@ -101,7 +109,8 @@ private slots:
             }
         }
     }
-    void paletteMatchesReference() {
+    void paletteMatchesReference()
+    {
         QFETCH(double, hue);
         QFETCH(double, chroma);
         QFETCH(QRgb, keyColor);
@@ -117,7 +126,8 @@ private slots:
         }
     }
 
-    void hctRoundTripGivesTheSameColor_data() {
+    void hctRoundTripGivesTheSameColor_data()
+    {
         QTest::addColumn<QRgb>("argb");
         QTest::newRow("black") << QRgb(0xFF000000);
         QTest::newRow("white") << QRgb(0xFFFFFFFF);
@@ -136,7 +146,8 @@ private slots:
         QTest::newRow("seed green") << QRgb(0xFF4CAF50);
         QTest::newRow("pale pink") << QRgb(0xFFFFDAD6);
     }
-    void hctRoundTripGivesTheSameColor() {
+    void hctRoundTripGivesTheSameColor()
+    {
         QFETCH(QRgb, argb);
         const Hct hct = Hct::fromArgb(argb);
         QCOMPARE(hex(Hct::from(hct.hue, hct.chroma, hct.tone).argb), hex(argb));

@@ -10,7 +10,8 @@
 class MaterialThemeTest : public QObject {
     Q_OBJECT
 private slots:
-    void exposesEveryRoleOfTheAppSeed_data() {
+    void exposesEveryRoleOfTheAppSeed_data()
+    {
         QTest::addColumn<QString>("role");
         QTest::addColumn<QRgb>("expected");
         for (const SeedReference& reference : readReference()) {
@@ -20,7 +21,8 @@ private slots:
                 QTest::addRow("%s", qPrintable(role)) << role << argb;
         }
     }
-    void exposesEveryRoleOfTheAppSeed() {
+    void exposesEveryRoleOfTheAppSeed()
+    {
         QFETCH(QString, role);
         QFETCH(QRgb, expected);
         MaterialTheme theme;

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QtGui/qrgb.h>
+
 #include <utility>
 
 // One tonal palette of a seed's tonal spot scheme: its chroma, key colour and tones 0..100.

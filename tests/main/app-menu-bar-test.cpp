@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
+
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(VelkaroPlugin)

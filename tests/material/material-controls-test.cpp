@@ -44,9 +44,9 @@ private slots:
     void messageBarShowsForFourSecondsByDefault();
 
 private:
-    QQuickItem *item(const char *name) const;
-    void activate(QQuickItem *control, Activation how);
-    static void addActivationRows(const char *control);
+    QQuickItem* item(const char* name) const;
+    void activate(QQuickItem* control, Activation how);
+    static void addActivationRows(const char* control);
 
     std::unique_ptr<QQuickView> m_view;
 };
@@ -68,15 +68,15 @@ void MaterialControlsTest::cleanup()
     m_view.reset();
 }
 
-QQuickItem *MaterialControlsTest::item(const char *name) const
+QQuickItem* MaterialControlsTest::item(const char* name) const
 {
-    auto *found = m_view->rootObject()->findChild<QQuickItem *>(QLatin1String(name));
+    auto* found = m_view->rootObject()->findChild<QQuickItem*>(QLatin1String(name));
     if (!found)
         qFatal("no item named %s in the scene", name);
     return found;
 }
 
-void MaterialControlsTest::activate(QQuickItem *control, Activation how)
+void MaterialControlsTest::activate(QQuickItem* control, Activation how)
 {
     switch (how) {
     case Activation::Mouse:
@@ -93,26 +93,27 @@ void MaterialControlsTest::activate(QQuickItem *control, Activation how)
         return;
     case Activation::PressAction: {
         // What a screen reader sends: the press action of the control's accessible interface.
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
         QVERIFY(accessible);
         QVERIFY(accessible->actionInterface());
-        QVERIFY(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QVERIFY(
+            accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
         accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         return;
     }
     }
 }
 
-void MaterialControlsTest::addActivationRows(const char *control)
+void MaterialControlsTest::addActivationRows(const char* control)
 {
-    const std::pair<const char *, Activation> activations[] = {
+    const std::pair<const char*, Activation> activations[] = {
         {"mouse", Activation::Mouse},
         {"space", Activation::Space},
         {"return", Activation::Return},
         {"keypad enter", Activation::Enter},
         {"press action", Activation::PressAction},
     };
-    for (const auto &[name, how] : activations)
+    for (const auto& [name, how] : activations)
         QTest::addRow("%s, %s", control, name) << QByteArray(control) << how;
 }
 
@@ -128,7 +129,7 @@ void MaterialControlsTest::buttonFiresOnceForEachWayOfActivating()
 {
     QFETCH(QByteArray, control);
     QFETCH(Activation, how);
-    QQuickItem *button = item(control.constData());
+    QQuickItem* button = item(control.constData());
     QSignalSpy clicked(button, SIGNAL(clicked()));
 
     activate(button, how);
@@ -146,10 +147,10 @@ void MaterialControlsTest::favouriteTogglesAndReportsItsState_data()
 void MaterialControlsTest::favouriteTogglesAndReportsItsState()
 {
     QFETCH(Activation, how);
-    QQuickItem *heart = item("favourite");
-    const auto *glyph = heart->property("contentItem").value<QQuickItem *>();
+    QQuickItem* heart = item("favourite");
+    const auto* glyph = heart->property("contentItem").value<QQuickItem*>();
     QVERIFY(glyph);
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(heart);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(heart);
     QVERIFY(accessible);
     QVERIFY(accessible->state().checkable);
     QSignalSpy clicked(heart, SIGNAL(clicked()));
@@ -175,7 +176,7 @@ void MaterialControlsTest::disabledButtonIgnoresEveryWayOfActivating_data()
 void MaterialControlsTest::disabledButtonIgnoresEveryWayOfActivating()
 {
     QFETCH(Activation, how);
-    QQuickItem *button = item("retryDisabled");
+    QQuickItem* button = item("retryDisabled");
     QSignalSpy clicked(button, SIGNAL(clicked()));
 
     activate(button, how);
@@ -204,7 +205,7 @@ void MaterialControlsTest::controlsExposeTheirRoleAndName()
     QFETCH(QAccessible::Role, role);
     QFETCH(QString, name);
 
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item(control.constData()));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item(control.constData()));
     QVERIFY(accessible);
     QCOMPARE(accessible->role(), role);
     QCOMPARE(accessible->text(QAccessible::Name), name);
@@ -212,10 +213,10 @@ void MaterialControlsTest::controlsExposeTheirRoleAndName()
 
 void MaterialControlsTest::tabVisitsEnabledControlsInOrderAndShowsFocus()
 {
-    const char *const order[] = {"refresh", "favourite", "boot", "refresh"};
-    for (const char *name : order) {
+    const char* const order[] = {"refresh", "favourite", "boot", "refresh"};
+    for (const char* name : order) {
         QTest::keyClick(m_view.get(), Qt::Key_Tab);
-        QQuickItem *focused = m_view->activeFocusItem();
+        QQuickItem* focused = m_view->activeFocusItem();
         QVERIFY(focused);
         QCOMPARE(focused->objectName(), QLatin1String(name));
         QVERIFY(focused->property("visualFocus").toBool());
@@ -231,15 +232,15 @@ void MaterialControlsTest::iconFontIsEmbeddedInTheModule()
 
 void MaterialControlsTest::messageBarShowsMessagesOneAtATimeInOrder()
 {
-    QQuickItem *host = item("messages");
-    auto *timer = host->findChild<QObject *>(QStringLiteral("messageBarTimer"));
+    QQuickItem* host = item("messages");
+    auto* timer = host->findChild<QObject*>(QStringLiteral("messageBarTimer"));
     QVERIFY(timer);
 
     // The page calls show() from C++ as well as from QML.
-    for (const char *text : {"first", "second", "third"})
+    for (const char* text : {"first", "second", "third"})
         QVERIFY(QMetaObject::invokeMethod(host, "show", Q_ARG(QString, QString::fromLatin1(text))));
 
-    for (const char *expected : {"first", "second", "third"}) {
+    for (const char* expected : {"first", "second", "third"}) {
         QCOMPARE(host->property("currentText").toString(), QLatin1String(expected));
         QVERIFY(timer->property("running").toBool());
         // Stand in for the timeout rather than wait four seconds for it.
@@ -252,7 +253,7 @@ void MaterialControlsTest::messageBarShowsMessagesOneAtATimeInOrder()
 
 void MaterialControlsTest::messageBarDismissBringsTheNextMessage()
 {
-    QQuickItem *host = item("messages");
+    QQuickItem* host = item("messages");
     QMetaObject::invokeMethod(host, "show", Q_ARG(QString, QStringLiteral("first")));
     QMetaObject::invokeMethod(host, "show", Q_ARG(QString, QStringLiteral("second")));
     QCOMPARE(host->property("pendingCount").toInt(), 1);
@@ -269,8 +270,8 @@ void MaterialControlsTest::messageBarDismissBringsTheNextMessage()
 
 void MaterialControlsTest::messageBarShowsForFourSecondsByDefault()
 {
-    QQuickItem *host = item("messages");
-    auto *timer = host->findChild<QObject *>(QStringLiteral("messageBarTimer"));
+    QQuickItem* host = item("messages");
+    auto* timer = host->findChild<QObject*>(QStringLiteral("messageBarTimer"));
     QVERIFY(timer);
     QMetaObject::invokeMethod(host, "show", Q_ARG(QString, QStringLiteral("booted")));
 

@@ -23,7 +23,8 @@ namespace {
 
 int channelDistance(QColor a, QColor b)
 {
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    return std::max(
+        {std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
 } // namespace
@@ -42,9 +43,9 @@ private slots:
     void cardContainerIsSurfaceContainerLow();
 
 private:
-    std::unique_ptr<QQuickView> load(const QString &scene);
-    QImage grab(QQuickView &view);
-    static QColor pixelAt(const QImage &image, const QQuickItem *item, QPointF local);
+    std::unique_ptr<QQuickView> load(const QString& scene);
+    QImage grab(QQuickView& view);
+    static QColor pixelAt(const QImage& image, const QQuickItem* item, QPointF local);
 
     QDir m_output;
     MaterialTheme m_theme;
@@ -58,14 +59,14 @@ void MaterialGalleryTest::initTestCase()
     m_output.setPath(dir);
 }
 
-std::unique_ptr<QQuickView> MaterialGalleryTest::load(const QString &scene)
+std::unique_ptr<QQuickView> MaterialGalleryTest::load(const QString& scene)
 {
     auto view = std::make_unique<QQuickView>();
     view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view->setColor(Qt::white);
     view->setSource(QUrl(QStringLiteral("qrc:/gallery/%1.qml").arg(scene)));
     if (view->status() != QQuickView::Ready) {
-        for (const QQmlError &error : view->errors())
+        for (const QQmlError& error : view->errors())
             qWarning("%s", qPrintable(error.toString()));
         return nullptr;
     }
@@ -78,14 +79,14 @@ std::unique_ptr<QQuickView> MaterialGalleryTest::load(const QString &scene)
     return view;
 }
 
-QImage MaterialGalleryTest::grab(QQuickView &view)
+QImage MaterialGalleryTest::grab(QQuickView& view)
 {
     QImage image = view.grabWindow().convertToFormat(QImage::Format_RGB32);
     image.setDevicePixelRatio(view.devicePixelRatio());
     return image;
 }
 
-QColor MaterialGalleryTest::pixelAt(const QImage &image, const QQuickItem *item, QPointF local)
+QColor MaterialGalleryTest::pixelAt(const QImage& image, const QQuickItem* item, QPointF local)
 {
     const QPointF scene = item->mapToScene(local) * image.devicePixelRatio();
     return image.pixelColor(QPoint(int(scene.x()), int(scene.y())));
@@ -117,7 +118,7 @@ void MaterialGalleryTest::rendersWithoutQmlWarnings()
     const auto view = load(scene);
     QVERIFY(view);
     // Focus the control named "focused" by keyboard, as the focus indicator only shows then.
-    if (auto *focused = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("focused")))
+    if (auto* focused = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("focused")))
         focused->forceActiveFocus(Qt::TabFocusReason);
 
     QList<QImage> shots;
@@ -138,7 +139,7 @@ void MaterialGalleryTest::rendersWithoutQmlWarnings()
 
     // The scene drawn again at twice the size shows whether shadows, arcs and glyphs stay sharp
     // when scaled (a pre-rendered bitmap would blur here).
-    QQuickItem *root = view->rootObject();
+    QQuickItem* root = view->rootObject();
     const QSharedPointer<QQuickItemGrabResult> twice = root->grabToImage((root->size() * 2).toSize());
     QVERIFY(twice);
     QSignalSpy ready(twice.data(), &QQuickItemGrabResult::ready);
@@ -151,7 +152,7 @@ void MaterialGalleryTest::topAppBarShowsThePageColour()
 {
     const auto view = load(QStringLiteral("TopAppBarScene"));
     QVERIFY(view);
-    const auto *bar = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("subject"));
+    const auto* bar = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("subject"));
     QVERIFY(bar);
     const QImage image = grab(*view);
 
@@ -163,9 +164,9 @@ void MaterialGalleryTest::elevatedButtonLabelIsPrimaryOnItsContainer()
 {
     const auto view = load(QStringLiteral("ElevatedButtonScene"));
     QVERIFY(view);
-    const auto *button = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("subject"));
+    const auto* button = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("subject"));
     QVERIFY(button);
-    const auto *label = button->property("contentItem").value<QQuickItem *>();
+    const auto* label = button->property("contentItem").value<QQuickItem*>();
     QVERIFY(label);
     const QImage image = grab(*view);
 
@@ -178,21 +179,21 @@ void MaterialGalleryTest::elevatedButtonLabelIsPrimaryOnItsContainer()
     for (qreal y = 0; y < label->height(); y += 0.5) {
         for (qreal x = 0; x < label->width(); x += 0.5) {
             const QColor pixel = pixelAt(image, label, {x, y});
-            if (channelDistance(pixel, m_theme.surfaceContainerLow())
-                > channelDistance(strongest, m_theme.surfaceContainerLow()))
+            if (channelDistance(pixel, m_theme.surfaceContainerLow()) >
+                channelDistance(strongest, m_theme.surfaceContainerLow()))
                 strongest = pixel;
         }
     }
-    QVERIFY2(channelDistance(strongest, m_theme.primary()) <= 24,
-             qPrintable(QStringLiteral("label %1, primary %2")
-                            .arg(strongest.name(), m_theme.primary().name())));
+    QVERIFY2(
+        channelDistance(strongest, m_theme.primary()) <= 24,
+        qPrintable(QStringLiteral("label %1, primary %2").arg(strongest.name(), m_theme.primary().name())));
 }
 
 void MaterialGalleryTest::cardContainerIsSurfaceContainerLow()
 {
     const auto view = load(QStringLiteral("CardScene"));
     QVERIFY(view);
-    const auto *card = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("subject"));
+    const auto* card = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("subject"));
     QVERIFY(card);
     const QImage image = grab(*view);
 
@@ -202,7 +203,7 @@ void MaterialGalleryTest::cardContainerIsSurfaceContainerLow()
     QVERIFY(channelDistance(pixelAt(image, card, {-8, card->height() / 2}), m_theme.surface()) <= 4);
 }
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     const XvfbServer xvfb;
     QGuiApplication app(argc, argv);

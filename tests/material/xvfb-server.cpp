@@ -7,9 +7,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <string>
+
 #include <poll.h>
 #include <sys/prctl.h>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,7 +56,7 @@ XvfbServer::XvfbServer()
         // -displayfd lets the server pick a free display itself, so parallel tests cannot collide.
         const std::string displayFd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", displayFd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-               "tcp", static_cast<char *>(nullptr));
+               "tcp", static_cast<char*>(nullptr));
         _exit(127);
     }
 

@@ -12,8 +12,8 @@ class XvfbServer {
 public:
     XvfbServer();
     ~XvfbServer();
-    XvfbServer(const XvfbServer &) = delete;
-    XvfbServer &operator=(const XvfbServer &) = delete;
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
 
     bool isRunning() const { return m_pid > 0; }
 

@@ -46,13 +46,14 @@ private:
     {
         QString message;
         bool loadingAtMessage = false;
-        const auto connection = QObject::connect(&page, &SimulatorListPageState::messageShown, &page,
-                                                 [&](const QString& text) {
-                                                     message = text;
-                                                     loadingAtMessage = page.isLoading();
-                                                 });
+        const auto connection =
+            QObject::connect(&page, &SimulatorListPageState::messageShown, &page, [&](const QString& text) {
+                message = text;
+                loadingAtMessage = page.isLoading();
+            });
         page.bootSimulator(udid);
-        [[maybe_unused]] const bool told = QTest::qWaitFor([&] { return !message.isNull(); }, operationTimeLimitMs);
+        [[maybe_unused]] const bool told =
+            QTest::qWaitFor([&] { return !message.isNull(); }, operationTimeLimitMs);
         QObject::disconnect(connection);
         if (listingStarted)
             *listingStarted = loadingAtMessage;
@@ -124,14 +125,15 @@ private slots:
         QTest::addColumn<bool>("bootDeviceFirst");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QStringList>("tools");
-        QTest::newRow("already booted") << QByteArrayList{} << true
-                                        << QStringLiteral("Error booting simulator: ") + bootedTwiceError
-                                        << QStringList{"xcrun"};
+        QTest::newRow("already booted")
+            << QByteArrayList{} << true << QStringLiteral("Error booting simulator: ") + bootedTwiceError
+            << QStringList{"xcrun"};
         QTest::newRow("failure without standard error")
             << QByteArrayList{"VELKARO_SIMULATED_BOOT_EXIT_CODE=1", "VELKARO_SIMULATED_BOOT_STDERR="} << false
             << QStringLiteral("Error booting simulator: ") << QStringList{"xcrun"};
         QTest::newRow("open fails on an older Mac")
-            << QByteArrayList{"VELKARO_SIMULATED_OPEN_EXIT_CODE=1", "VELKARO_SIMULATED_OPEN_STDERR=LSOpen failed"}
+            << QByteArrayList{"VELKARO_SIMULATED_OPEN_EXIT_CODE=1",
+                              "VELKARO_SIMULATED_OPEN_STDERR=LSOpen failed"}
             << false << QStringLiteral("Error booting simulator: LSOpen failed")
             << QStringList{"xcrun", "open", "open"};
         QTest::newRow("neither Simulator nor Device Hub")
@@ -169,7 +171,8 @@ private slots:
         qputenv("PATH", m_folder.path().toUtf8());
         SimulatorListPageState page;
         const QString message = boot(page, QStringLiteral("ABC"));
-        const QString prefix = QStringLiteral("Error booting simulator: xcrun simctl boot ABC --arch=x86_64, error: ");
+        const QString prefix =
+            QStringLiteral("Error booting simulator: xcrun simctl boot ABC --arch=x86_64, error: ");
         QVERIFY2(message.startsWith(prefix), qPrintable(message));
         QVERIFY(message.endsWith(QStringLiteral(", workingDirectory: ") + QDir::currentPath()));
     }
@@ -190,10 +193,12 @@ private slots:
 
         SimulatorListPageState page;
         QCOMPARE(boot(page, udid), QStringLiteral("Successfully booted simulator with UUID: ") + udid);
-        QList<QStringList> expected{{"xcrun", "simctl", "boot", udid, "--arch=x86_64"}, {"open", "-a", "Simulator"}};
+        QList<QStringList> expected{{"xcrun", "simctl", "boot", udid, "--arch=x86_64"},
+                                    {"open", "-a", "Simulator"}};
         if (xcode27 == "1")
-            expected << QStringList{"open", "devices://device/open?id=-rf%20a%20b%20%22q%22%20%27q%27%20%24%28touch%20"
-                                            "pwned%29%3B%20x%26y%3D1"};
+            expected << QStringList{
+                "open", "devices://device/open?id=-rf%20a%20b%20%22q%22%20%27q%27%20%24%28touch%20"
+                        "pwned%29%3B%20x%26y%3D1"};
         QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
         QCOMPARE(invocations().mid(0, expected.size()), expected);
         QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("pwned"))));
@@ -207,7 +212,8 @@ private slots:
         QFile::remove(m_log);
         qputenv("VELKARO_SIMULATED_BOOT_DELAY", "0.3");
         QStringList messages;
-        connect(&page, &SimulatorListPageState::messageShown, this, [&](const QString& text) { messages << text; });
+        connect(&page, &SimulatorListPageState::messageShown, this,
+                [&](const QString& text) { messages << text; });
         page.bootSimulator(udid);
         page.bootSimulator(udid);
         QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, operationTimeLimitMs);

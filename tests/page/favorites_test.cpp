@@ -1,8 +1,8 @@
 #include "page/simulator-list-page-state.h"
 #include "platform/failure.h"
 #include "platform/preference-store.h"
-#include "support/simulated-tools.h"
 #include "support/await-task.h"
+#include "support/simulated-tools.h"
 #include "support/time-limits.h"
 
 #include <QAbstractItemModelTester>
@@ -119,13 +119,14 @@ private slots:
         QTest::addColumn<QStringList>("order");
         QTest::addColumn<QStringList>("favorites");
         QTest::newRow("no entry") << QVariant() << QStringList{"A", "B", "", "D"} << QStringList{};
-        QTest::newRow("empty list") << QVariant(QStringList{}) << QStringList{"A", "B", "", "D"} << QStringList{};
-        QTest::newRow("two, in listing order") << QVariant(QStringList{"D", "B"}) << QStringList{"B", "D", "A", ""}
-                                               << QStringList{"B", "D"};
+        QTest::newRow("empty list") << QVariant(QStringList{}) << QStringList{"A", "B", "", "D"}
+                                    << QStringList{};
+        QTest::newRow("two, in listing order")
+            << QVariant(QStringList{"D", "B"}) << QStringList{"B", "D", "A", ""} << QStringList{"B", "D"};
         QTest::newRow("unlisted and differently cased ids mark nothing")
             << QVariant(QStringList{"gone", "a"}) << QStringList{"A", "B", "", "D"} << QStringList{};
-        QTest::newRow("empty identifier") << QVariant(QStringList{""}) << QStringList{"", "A", "B", "D"}
-                                          << QStringList{""};
+        QTest::newRow("empty identifier")
+            << QVariant(QStringList{""}) << QStringList{"", "A", "B", "D"} << QStringList{""};
     }
     void storedFavoritesAreListedFirstAtStart()
     {
@@ -277,7 +278,8 @@ private slots:
         QCOMPARE(favoriteUdidsOf(devices), QStringList{"A"});
 
         release = true;
-        QTRY_COMPARE_WITH_TIMEOUT(page.favoriteSimulators(), (QStringList{"B", "D", "A"}), operationTimeLimitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(page.favoriteSimulators(), (QStringList{"B", "D", "A"}),
+                                  operationTimeLimitMs);
         QCOMPARE(udidsOf(devices), (QStringList{"A", "B", "D", ""}));
         QCOMPARE(favoriteUdidsOf(devices), (QStringList{"A", "B", "D"}));
         QCOMPARE(storedFavorites(), (QStringList{"B", "D", "A"}));
@@ -342,7 +344,8 @@ private slots:
 
         // The save loads first, then applies the press to what was stored.
         page.toggleFavorite(rowOf(page.simulators(), "B"));
-        QTRY_COMPARE_WITH_TIMEOUT(page.favoriteSimulators(), (QStringList{"A", "gone", "B"}), operationTimeLimitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(page.favoriteSimulators(), (QStringList{"A", "gone", "B"}),
+                                  operationTimeLimitMs);
         QCOMPARE(favoriteUdidsOf(page.simulators()), (QStringList{"A", "B"}));
         PreferenceStore::setReadHookForTests({});
         QCOMPARE(storedFavorites(), (QStringList{"A", "gone", "B"}));
@@ -360,7 +363,8 @@ private slots:
         }
         QProcess nextRun;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("VELKARO_LIST_ONLY_STORE"), m_folder.filePath(QStringLiteral("store.json")));
+        environment.insert(QStringLiteral("VELKARO_LIST_ONLY_STORE"),
+                           m_folder.filePath(QStringLiteral("store.json")));
         nextRun.setProcessEnvironment(environment);
         nextRun.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(nextRun.waitForFinished(20000));

@@ -11,8 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
 #include <csignal>
 #include <optional>
+
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>

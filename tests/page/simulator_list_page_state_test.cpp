@@ -58,15 +58,13 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());
-        QVERIFY2(!qgetenv("VELKARO_SIMULATED_TOOLS").isEmpty(), "VELKARO_SIMULATED_TOOLS names the simulated tools");
+        QVERIFY2(!qgetenv("VELKARO_SIMULATED_TOOLS").isEmpty(),
+                 "VELKARO_SIMULATED_TOOLS names the simulated tools");
         useSimulatedTools(m_folder);
         m_toolsPath = qgetenv("PATH");
     }
 
-    void init()
-    {
-        resetSimulatedTools();
-    }
+    void init() { resetSimulatedTools(); }
 
     void firstFrameShowsProgressBeforeAnyListingEnds()
     {
@@ -87,8 +85,8 @@ private slots:
         QTest::newRow("devices") << twoDevices << BodyState::Listed
                                  << QStringList{"iPhone 16 (iOS.18.2)", "iPad Air (iOS.18.2)"};
         QTest::newRow("no devices member") << QByteArray("{}") << BodyState::Empty << QStringList{};
-        QTest::newRow("empty devices") << QByteArray("{\"devices\" : {\n\n  }}") << BodyState::Empty
-                                       << QStringList{};
+        QTest::newRow("empty devices")
+            << QByteArray("{\"devices\" : {\n\n  }}") << BodyState::Empty << QStringList{};
     }
     void listingEndsInBodyState()
     {
@@ -113,16 +111,17 @@ private slots:
         const QString commandFailure = QStringLiteral(
             "Error fetching simulators: CommandFailure(xcrun simctl list devices available -j, exitCode 1, "
             "workingDirectory: %1)");
-        QTest::newRow("non-zero exit code") << twoDevices << QByteArray("1")
-                                            << commandFailure.arg(QDir::currentPath());
-        QTest::newRow("empty output") << QByteArray() << QByteArray()
-                                      << QStringLiteral("Error fetching simulators: FormatFailure: ");
+        QTest::newRow("non-zero exit code")
+            << twoDevices << QByteArray("1") << commandFailure.arg(QDir::currentPath());
+        QTest::newRow("empty output")
+            << QByteArray() << QByteArray() << QStringLiteral("Error fetching simulators: FormatFailure: ");
         QTest::newRow("not json") << QByteArray("xcrun: error: unable to find utility") << QByteArray()
                                   << QStringLiteral("Error fetching simulators: FormatFailure: ");
         QTest::newRow("not utf-8") << QByteArray("{\"devices\" : {\"\xff\" : []}}") << QByteArray()
                                    << QStringLiteral("Error fetching simulators: DecodingFailure: ");
-        QTest::newRow("devices of another type") << QByteArray("{\"devices\" : null}") << QByteArray()
-                                                 << QStringLiteral("Error fetching simulators: TypeFailure: ");
+        QTest::newRow("devices of another type")
+            << QByteArray("{\"devices\" : null}") << QByteArray()
+            << QStringLiteral("Error fetching simulators: TypeFailure: ");
         QTest::newRow("udid a number")
             << QByteArray(R"({"devices" : {"r.iOS-1" : [{"udid" : "ok"}, {"udid" : 7}]}})") << QByteArray()
             << QStringLiteral("Error fetching simulators: TypeFailure: ");
@@ -152,10 +151,11 @@ private slots:
         waitUntilListed(state);
         qputenv("PATH", m_toolsPath);
         QCOMPARE(state.bodyState(), BodyState::Failed);
-        const QString prefix =
-            QStringLiteral("Error fetching simulators: CommandFailure(xcrun simctl list devices available -j, error: ");
+        const QString prefix = QStringLiteral(
+            "Error fetching simulators: CommandFailure(xcrun simctl list devices available -j, error: ");
         QVERIFY2(state.errorMessage().startsWith(prefix), qPrintable(state.errorMessage()));
-        QVERIFY(state.errorMessage().endsWith(QStringLiteral(", workingDirectory: ") + QDir::currentPath() + ')'));
+        QVERIFY(state.errorMessage().endsWith(QStringLiteral(", workingDirectory: ") + QDir::currentPath() +
+                                              ')'));
     }
 
     void failureAfterSuccessKeepsTheRecordsBehindTheErrorView()
@@ -195,7 +195,8 @@ private slots:
         SimulatorListPageState state;
         QSignalSpy loading(&state, &SimulatorListPageState::isLoadingChanged);
         // The listing that is to end last waits until the other one has been shown.
-        SimulatedCommandHold lastToEnd(m_folder, "LIST", QStringLiteral("release ") + QTest::currentDataTag());
+        SimulatedCommandHold lastToEnd(m_folder, "LIST",
+                                       QStringLiteral("release ") + QTest::currentDataTag());
 
         useListing(twoDevices, QStringLiteral("first.json"));
         if (olderEndsLast)

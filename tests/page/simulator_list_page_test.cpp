@@ -170,7 +170,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), operationTimeLimitMs);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         QList<QQuickItem*> entries;
-        QTRY_COMPARE_WITH_TIMEOUT((entries = itemsNamed(window()->contentItem(), QStringLiteral("entry"))).size(), 2, operationTimeLimitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            (entries = itemsNamed(window()->contentItem(), QStringLiteral("entry"))).size(), 2,
+            operationTimeLimitMs);
 
         const QImage frame = window()->grabWindow();
         const QRect booted = sceneRect(entries[0]);
@@ -187,14 +189,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), operationTimeLimitMs);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         QList<QQuickItem*> hearts;
-        QTRY_COMPARE_WITH_TIMEOUT((hearts = itemsNamed(window()->contentItem(), QStringLiteral("favoriteButton"))).size(), 2, operationTimeLimitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            (hearts = itemsNamed(window()->contentItem(), QStringLiteral("favoriteButton"))).size(), 2,
+            operationTimeLimitMs);
         QQuickItem* second = hearts[1];
         const QPointF where = second->mapToScene(QPointF(second->width() / 2, second->height() / 2));
         QTest::mouseClick(window(), Qt::LeftButton, {}, where.toPoint());
         QTRY_VERIFY_WITH_TIMEOUT(second->property("checked").toBool(), operationTimeLimitMs);
         QVERIFY(!hearts[0]->property("checked").toBool());
         QCOMPARE(second->mapToScene(QPointF(second->width() / 2, second->height() / 2)), where);
-        QTRY_VERIFY_WITH_TIMEOUT(holdsColour(window()->grabWindow(), sceneRect(second), 0xFFF44336), operationTimeLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(holdsColour(window()->grabWindow(), sceneRect(second), 0xFFF44336),
+                                 operationTimeLimitMs);
     }
 
     // Device texts and what the tools say come from outside: each is drawn as exactly its
@@ -229,7 +234,8 @@ private slots:
         startApp();
         QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), operationTimeLimitMs);
         QQuickItem* card = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((card = childNamed(window()->contentItem(), QStringLiteral("cardFrame"))), operationTimeLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT((card = childNamed(window()->contentItem(), QStringLiteral("cardFrame"))),
+                                 operationTimeLimitMs);
 
         const QList<std::pair<const char*, QString>> shown{
             {"titleText", name + QStringLiteral(" (iOS.18.2)")},
@@ -331,7 +337,8 @@ private slots:
         // The first frame is the loading body; nothing has run the event loop yet to end the listing.
         QTRY_COMPARE_WITH_TIMEOUT(int(state->bodyState()), body, operationTimeLimitMs);
         if (body == int(SimulatorListPageState::BodyState::Listed))
-            QTRY_COMPARE_WITH_TIMEOUT(itemsNamed(window()->contentItem(), QStringLiteral("entry")).size(), 2, operationTimeLimitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(itemsNamed(window()->contentItem(), QStringLiteral("entry")).size(), 2,
+                                      operationTimeLimitMs);
 
         QList<AccessibleNode> expected{
             {QAccessible::ToolBar, QStringLiteral("Velkaro"), {}},

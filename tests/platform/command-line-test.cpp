@@ -6,13 +6,15 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTest>
+
 #include <optional>
 
 namespace {
 
 // Python's shlex in POSIX mode is the reference for the splitting rules; it answers null where it
 // refuses the text.
-std::optional<QStringList> shlexSplit(const QString& text) {
+std::optional<QStringList> shlexSplit(const QString& text)
+{
     QProcess python;
     const QStringList arguments{QStringLiteral("-c"),
                                 QStringLiteral("import json, shlex, sys\n"
@@ -33,7 +35,8 @@ std::optional<QStringList> shlexSplit(const QString& text) {
     return words;
 }
 
-QStringList wordsOf(const CommandLine& command) {
+QStringList wordsOf(const CommandLine& command)
+{
     return QStringList{command.program} + command.arguments;
 }
 
@@ -54,7 +57,8 @@ private slots:
     void displayFormSplitsBackToTheSameWords();
 };
 
-void CommandLineTest::splitsIntoWordsByShellRules_data() {
+void CommandLineTest::splitsIntoWordsByShellRules_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("words");
     // False where POSIX shells and shlex part ways; the test then checks that they still do.
@@ -102,7 +106,8 @@ void CommandLineTest::splitsIntoWordsByShellRules_data() {
         << QStringLiteral("echo \"Grüße 📱\" ünï") << QStringList{"echo", "Grüße 📱", "ünï"} << true;
 }
 
-void CommandLineTest::splitsIntoWordsByShellRules() {
+void CommandLineTest::splitsIntoWordsByShellRules()
+{
     QFETCH(QString, text);
     QFETCH(QStringList, words);
     QFETCH(bool, asShlex);
@@ -119,7 +124,8 @@ void CommandLineTest::splitsIntoWordsByShellRules() {
         QVERIFY2(*reference != words, "shlex agrees now: mark the row as agreeing");
 }
 
-void CommandLineTest::unsplittableLineFailsNamingLineAndProblem_data() {
+void CommandLineTest::unsplittableLineFailsNamingLineAndProblem_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("problem");
     QTest::newRow("single quote") << QStringLiteral("echo 'abc") << QStringLiteral("unmatched single quote");
@@ -133,7 +139,8 @@ void CommandLineTest::unsplittableLineFailsNamingLineAndProblem_data() {
         << QStringLiteral(R"(echo abc\)") << QStringLiteral("nothing to escape after the last backslash");
 }
 
-void CommandLineTest::unsplittableLineFailsNamingLineAndProblem() {
+void CommandLineTest::unsplittableLineFailsNamingLineAndProblem()
+{
     QFETCH(QString, text);
     QFETCH(QString, problem);
     const QString line = text.section(u'\n', -1);
@@ -147,7 +154,8 @@ void CommandLineTest::unsplittableLineFailsNamingLineAndProblem() {
     QCOMPARE(shlexSplit(text), std::nullopt);
 }
 
-void CommandLineTest::scriptEndsCommandsAtUnquotedNewlines() {
+void CommandLineTest::scriptEndsCommandsAtUnquotedNewlines()
+{
     const QString script = QStringLiteral("a 1\n\n \t \nb '2\n3' \\\n  c\nd");
     const QList<CommandLine> expected{
         {QStringLiteral("a"), {QStringLiteral("1")}},
@@ -158,7 +166,8 @@ void CommandLineTest::scriptEndsCommandsAtUnquotedNewlines() {
     QCOMPARE(splitScript(QStringLiteral(" \n\t\n")), QList<CommandLine>{});
 }
 
-void CommandLineTest::displayQuotesArgumentsThatNeedIt_data() {
+void CommandLineTest::displayQuotesArgumentsThatNeedIt_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("display");
     QTest::newRow("plain") << QStringList{"simctl", "boot", "A1-B2", "--arch=x86_64"}
@@ -174,20 +183,23 @@ void CommandLineTest::displayQuotesArgumentsThatNeedIt_data() {
         << QStringList{R"(a\b)", R"(c \d)"} << QStringLiteral(R"(xcrun a\b "c \d")");
 }
 
-void CommandLineTest::displayQuotesArgumentsThatNeedIt() {
+void CommandLineTest::displayQuotesArgumentsThatNeedIt()
+{
     QFETCH(QStringList, arguments);
     QFETCH(QString, display);
     QCOMPARE(displayCommandLine({QStringLiteral("xcrun"), arguments}), display);
 }
 
-void CommandLineTest::displayFormSplitsBackToTheSameWords_data() {
+void CommandLineTest::displayFormSplitsBackToTheSameWords_data()
+{
     QTest::addColumn<QString>("argument");
     for (const char* argument : {"", "a b", "it's", R"(say "hi")", R"(it's "both")", "$HOME; rm -rf /", "-n",
                                  "tab\there", "line\nbreak", "`x` $(y)", "ünï cödé 📱", "'", "\""})
         QTest::newRow(argument) << QString::fromUtf8(argument);
 }
 
-void CommandLineTest::displayFormSplitsBackToTheSameWords() {
+void CommandLineTest::displayFormSplitsBackToTheSameWords()
+{
     QFETCH(QString, argument);
     const CommandLine command{QStringLiteral("program"), {argument, QStringLiteral("next")}};
     QCOMPARE(splitScript(displayCommandLine(command)), QList<CommandLine>{command});

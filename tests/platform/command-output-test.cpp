@@ -7,7 +7,8 @@
 class CommandOutputTest : public QObject {
     Q_OBJECT
 private slots:
-    void findsTheFirstInvalidUtf8Byte_data() {
+    void findsTheFirstInvalidUtf8Byte_data()
+    {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<qsizetype>("offset"); // -1: all valid
         QTest::newRow("empty") << QByteArray() << qsizetype(-1);
@@ -29,7 +30,8 @@ private slots:
         QTest::newRow("bad third byte after good ones")
             << QByteArray("\xC3\xA9\xF0\x9F\x93(") << qsizetype(2);
     }
-    void findsTheFirstInvalidUtf8Byte() {
+    void findsTheFirstInvalidUtf8Byte()
+    {
         QFETCH(QByteArray, bytes);
         QFETCH(qsizetype, offset);
         QCOMPARE(firstInvalidUtf8Offset(bytes).value_or(-1), offset);
@@ -40,7 +42,8 @@ private slots:
         QCOMPARE(decoder.hasError(), offset != -1);
     }
 
-    void decodingFailureNamesStreamCommandAndOffset() {
+    void decodingFailureNamesStreamCommandAndOffset()
+    {
         try {
             checkedCommandOutput(QByteArray("ok\xFF"), QStringLiteral("standard error"),
                                  QStringLiteral("tool -x"));

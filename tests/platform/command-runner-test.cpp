@@ -9,17 +9,20 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <optional>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-template <typename T> std::optional<CommandFailure> commandFailureOf(QCoro::Task<T> task) {
+template <typename T> std::optional<CommandFailure> commandFailureOf(QCoro::Task<T> task)
+{
     try {
         awaitTask(std::move(task));
     } catch (const CommandFailure& failure) {
@@ -33,7 +36,8 @@ template <typename T> std::optional<CommandFailure> commandFailureOf(QCoro::Task
 class CapturedStream {
 public:
     explicit CapturedStream(int descriptor)
-        : m_descriptor(descriptor) {
+        : m_descriptor(descriptor)
+    {
         if (!m_file.open())
             qFatal("no temporary file for a captured stream");
         std::fflush(nullptr);
@@ -41,7 +45,8 @@ public:
         ::dup2(m_file.handle(), descriptor);
     }
     // QTest reports a failed check on standard output at once, so on failure the capture is passed on.
-    ~CapturedStream() {
+    ~CapturedStream()
+    {
         std::fflush(nullptr);
         ::dup2(m_saved, m_descriptor);
         ::close(m_saved);
@@ -54,7 +59,8 @@ public:
     CapturedStream(const CapturedStream&) = delete;
     CapturedStream& operator=(const CapturedStream&) = delete;
 
-    QByteArray bytes() const {
+    QByteArray bytes() const
+    {
         std::fflush(nullptr);
         QFile file(m_file.fileName());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -72,11 +78,13 @@ private:
 class CurrentDirectoryChange {
 public:
     explicit CurrentDirectoryChange(const QString& path)
-        : m_previous(::open(".", O_RDONLY)) {
+        : m_previous(::open(".", O_RDONLY))
+    {
         if (m_previous < 0 || ::chdir(QFile::encodeName(path).constData()) != 0)
             qFatal("cannot change into %s", qPrintable(path));
     }
-    ~CurrentDirectoryChange() {
+    ~CurrentDirectoryChange()
+    {
         if (::fchdir(m_previous) != 0)
             qFatal("cannot return to the previous directory");
         ::close(m_previous);
@@ -88,19 +96,22 @@ private:
     int m_previous;
 };
 
-QString quoted(const QString& path) {
+QString quoted(const QString& path)
+{
     return QLatin1Char('\'') + path + QLatin1Char('\'');
 }
 
 // A shell loop that waits until the file exists, giving up after about a minute so that a broken
 // runner fails the test instead of hanging it.
-QString waitUntilExists(const QString& path) {
+QString waitUntilExists(const QString& path)
+{
     return QStringLiteral(
                "i=0; while [ ! -e %1 ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done; [ -e %1 ]")
         .arg(quoted(path));
 }
 
-void writeFile(const QString& path, const QByteArray& contents, QFile::Permissions permissions) {
+void writeFile(const QString& path, const QByteArray& contents, QFile::Permissions permissions)
+{
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(contents);
@@ -116,7 +127,8 @@ constexpr QFile::Permissions executable = readWrite | QFile::ExeOwner;
 class CommandRunnerTest : public QObject {
     Q_OBJECT
 private slots:
-    void echoesEachLineAndCopiesOutputAndYieldsResultsInOrder() {
+    void echoesEachLineAndCopiesOutputAndYieldsResultsInOrder()
+    {
         CapturedStream out(STDOUT_FILENO);
         CapturedStream err(STDERR_FILENO);
         CommandRunner runner;
@@ -129,7 +141,8 @@ private slots:
         QCOMPARE(err.text(), QStringLiteral("two\n"));
     }
 
-    void nonZeroExitFailsWithResult_data() {
+    void nonZeroExitFailsWithResult_data()
+    {
         QTest::addColumn<QString>("shellCode");
         QTest::addColumn<int>("exitCode");
         QTest::newRow("success") << QStringLiteral("echo out; echo err >&2") << 0;
@@ -139,7 +152,8 @@ private slots:
         QTest::newRow("terminated") << QStringLiteral("echo out; echo err >&2; kill -TERM $$") << 128 + 15;
         QTest::newRow("killed") << QStringLiteral("echo out; echo err >&2; kill -KILL $$") << 128 + 9;
     }
-    void nonZeroExitFailsWithResult() {
+    void nonZeroExitFailsWithResult()
+    {
         QFETCH(QString, shellCode);
         QFETCH(int, exitCode);
         CapturedStream out(STDOUT_FILENO);
@@ -162,7 +176,8 @@ private slots:
         QCOMPARE(failure->textForm(), QStringLiteral("CommandFailure(") + message + QLatin1Char(')'));
     }
 
-    void linesAfterAFailureDoNotRun() {
+    void linesAfterAFailureDoNotRun()
+    {
         QTemporaryDir directory;
         const QString marker = directory.filePath(QStringLiteral("marker"));
         CapturedStream out(STDOUT_FILENO);
@@ -175,7 +190,8 @@ private slots:
         QCOMPARE(out.text(), QStringLiteral("$ sh -c \"exit 4\"\n"));
     }
 
-    void unmatchedQuoteFailsBeforeAnythingStarts() {
+    void unmatchedQuoteFailsBeforeAnythingStarts()
+    {
         QTemporaryDir directory;
         const QString marker = directory.filePath(QStringLiteral("marker"));
         CapturedStream out(STDOUT_FILENO);
@@ -189,13 +205,15 @@ private slots:
         QCOMPARE(out.bytes(), QByteArray());
     }
 
-    void argumentVectorReachesTheProgramWhole_data() {
+    void argumentVectorReachesTheProgramWhole_data()
+    {
         QTest::addColumn<QString>("argument");
         for (const char* argument : {"", "two words", "it's", R"("quoted")", "$HOME", "; touch pwned", "-n",
                                      R"(back\slash)", "line\nbreak", "*"})
             QTest::newRow(argument) << QString::fromUtf8(argument);
     }
-    void argumentVectorReachesTheProgramWhole() {
+    void argumentVectorReachesTheProgramWhole()
+    {
         QFETCH(QString, argument);
         CapturedStream out(STDOUT_FILENO);
         const CommandLine command{QStringLiteral("sh"),
@@ -209,13 +227,15 @@ private slots:
             out.text().startsWith(QStringLiteral("$ ") + displayCommandLine(command) + QLatin1Char('\n')));
     }
 
-    void programIsTheFirstExecutableFileOnPath_data() {
+    void programIsTheFirstExecutableFileOnPath_data()
+    {
         QTest::addColumn<QString>("blocker"); // what the first PATH directory holds under the name
         QTest::newRow("nothing") << QString();
         QTest::newRow("file without execute bit") << QStringLiteral("file");
         QTest::newRow("directory") << QStringLiteral("directory");
     }
-    void programIsTheFirstExecutableFileOnPath() {
+    void programIsTheFirstExecutableFileOnPath()
+    {
         QFETCH(QString, blocker);
         QTemporaryDir directory;
         const QDir root(directory.path());
@@ -241,7 +261,8 @@ private slots:
         QCOMPARE(out.text(), QStringLiteral("$ velkaro-tool\nsecond\n"));
     }
 
-    void startFailureWritesConsoleLinesAndFailsWithoutResult_data() {
+    void startFailureWritesConsoleLinesAndFailsWithoutResult_data()
+    {
         QTest::addColumn<QString>("program"); // as written; "$dir/" stands for a temporary directory
         QTest::addColumn<bool>("onPath");     // a file without execute bit is put on PATH under that name
         QTest::addColumn<int>("error");
@@ -250,7 +271,8 @@ private slots:
         QTest::newRow("path without execute bit") << QStringLiteral("$dir/velkaro-tool") << false << EACCES;
         QTest::newRow("path to nothing") << QStringLiteral("$dir/nothing") << false << ENOENT;
     }
-    void startFailureWritesConsoleLinesAndFailsWithoutResult() {
+    void startFailureWritesConsoleLinesAndFailsWithoutResult()
+    {
         QFETCH(QString, program);
         QFETCH(bool, onPath);
         QFETCH(int, error);
@@ -289,7 +311,8 @@ private slots:
         QCOMPARE(echoed, QStringLiteral("$ ") + commandLine + QLatin1Char('\n'));
     }
 
-    void missingWorkingDirectoryIsNamedInTheStartFailure() {
+    void missingWorkingDirectoryIsNamedInTheStartFailure()
+    {
         QTemporaryDir directory;
         const QString gonePath = directory.filePath(QStringLiteral("gone"));
         QVERIFY(QDir().mkpath(gonePath));
@@ -318,7 +341,8 @@ private slots:
                                          QStringLiteral(", workingDirectory: ") + gone);
     }
 
-    void childRunsInOurDirectoryWithOurEnvironment() {
+    void childRunsInOurDirectoryWithOurEnvironment()
+    {
         QTemporaryDir directory;
         const QString here = QDir(directory.path()).canonicalPath();
         CurrentDirectoryChange change(here);
@@ -331,7 +355,8 @@ private slots:
         QCOMPARE(results.first().standardOutput(), here + QStringLiteral("\nprobe value"));
     }
 
-    void invalidUtf8FailsNamingStreamAndOffset_data() {
+    void invalidUtf8FailsNamingStreamAndOffset_data()
+    {
         QTest::addColumn<QString>("shellCode");
         QTest::addColumn<QString>("problem");
         QTest::newRow("standard output")
@@ -341,7 +366,8 @@ private slots:
             << QStringLiteral(R"(printf 'abc\300\200' >&2)")
             << QStringLiteral("standard error of %1 is not valid UTF-8 at byte offset 3");
     }
-    void invalidUtf8FailsNamingStreamAndOffset() {
+    void invalidUtf8FailsNamingStreamAndOffset()
+    {
         QFETCH(QString, shellCode);
         QFETCH(QString, problem);
         const CommandLine command{QStringLiteral("sh"), {QStringLiteral("-c"), shellCode}};
@@ -356,7 +382,8 @@ private slots:
         }
     }
 
-    void largeOutputOnBothStreamsIsCollectedAndCopiedWhole() {
+    void largeOutputOnBothStreamsIsCollectedAndCopiedWhole()
+    {
         constexpr int size = 20'000'000;
         CapturedStream out(STDOUT_FILENO);
         CapturedStream err(STDERR_FILENO);
@@ -373,7 +400,8 @@ private slots:
         QVERIFY(out.bytes().endsWith(QByteArray(size, 'a')));
     }
 
-    void outputReachesUsWhileTheChildStillRuns() {
+    void outputReachesUsWhileTheChildStillRuns()
+    {
         QTemporaryDir directory;
         const QString go = directory.filePath(QStringLiteral("go"));
         CapturedStream out(STDOUT_FILENO);
@@ -394,7 +422,8 @@ private slots:
         QVERIFY(out.text().endsWith(QStringLiteral("early\nlate\n")));
     }
 
-    void twoRunnersRunSideBySide() {
+    void twoRunnersRunSideBySide()
+    {
         QTemporaryDir directory;
         const QString second = directory.filePath(QStringLiteral("second"));
         CapturedStream out(STDOUT_FILENO);
@@ -408,7 +437,8 @@ private slots:
         QCOMPARE(awaitTask(std::move(waiting)).first().exitCode, 0);
     }
 
-    void runsOfOneRunnerTakeTurns() {
+    void runsOfOneRunnerTakeTurns()
+    {
         QTemporaryDir directory;
         const QString started = directory.filePath(QStringLiteral("started"));
         const QString go = directory.filePath(QStringLiteral("go"));

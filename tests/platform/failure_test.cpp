@@ -9,10 +9,12 @@ private slots:
     {
         QTest::addColumn<QString>("textForm");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << Failure(QStringLiteral("broke")).textForm() << QStringLiteral("Exception: broke");
+        QTest::newRow("plain") << Failure(QStringLiteral("broke")).textForm()
+                               << QStringLiteral("Exception: broke");
         QTest::newRow("format") << FormatFailure(QStringLiteral("x")).textForm()
                                 << QStringLiteral("FormatFailure: x");
-        QTest::newRow("type") << TypeFailure(QStringLiteral("y")).textForm() << QStringLiteral("TypeFailure: y");
+        QTest::newRow("type") << TypeFailure(QStringLiteral("y")).textForm()
+                              << QStringLiteral("TypeFailure: y");
     }
     void textFormNamesTheKind()
     {

@@ -34,6 +34,7 @@
 #endif
 
 #include <csignal>
+
 #include <sys/resource.h>
 
 using OptionalList = std::optional<QStringList>;
@@ -44,8 +45,7 @@ OptionalList texts(const QStringList& list)
 }
 
 namespace QTest {
-template<>
-char* toString(const OptionalList& list)
+template <> char* toString(const OptionalList& list)
 {
     return list ? toString(*list) : qstrdup("no entry");
 }
@@ -121,8 +121,8 @@ public:
     explicit ReadOnlyFolder(QString path)
         : m_path(std::move(path))
     {
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-                                          | QFile::ReadOther | QFile::ExeOther);
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         if (acceptsNewFiles())
             m_immutable = setImmutable(true);
     }
@@ -259,7 +259,8 @@ private slots:
         QTest::newRow("one element") << QStringList{QStringLiteral("8A1F-01")};
         QTest::newRow("order and duplicates") << QStringList{"C", "A", "B", "A"};
         QTest::newRow("empty text") << QStringList{QString()};
-        QTest::newRow("unicode") << QStringList{QStringLiteral("Ünïcødé 設備"), QStringLiteral("🍎 \"quoted\"\n")};
+        QTest::newRow("unicode") << QStringList{QStringLiteral("Ünïcødé 設備"),
+                                                QStringLiteral("🍎 \"quoted\"\n")};
         // QSettings' own formats give texts starting with '@' a meaning of their own.
         QTest::newRow("variant look-alikes") << QStringList{"@Invalid()", "@Variant(\\0\\0\\0\\x7f)", "@@"};
     }
@@ -289,24 +290,30 @@ private slots:
         QTest::addColumn<OptionalList>("expected");
         QTest::addColumn<QString>("typeProblem"); // empty: no TypeFailure expected
 
-        const QByteArray others = R"("velkaro.other": ["x", "y"], "favoriteSimulators": ["not ours"], "velkaro.count": 3)";
+        const QByteArray others =
+            R"("velkaro.other": ["x", "y"], "favoriteSimulators": ["not ours"], "velkaro.count": 3)";
         auto with = [&](const QByteArray& favouritesValue) {
             return "{" + others + R"(, "velkaro.favoriteSimulators": )" + favouritesValue + "}";
         };
         QTest::newRow("no entry") << "{" + others + "}" << favourites << OptionalList() << QString();
-        QTest::newRow("other key under the prefix") << "{" + others + "}" << QStringLiteral("other")
-                                                    << texts({"x", "y"}) << QString();
-        QTest::newRow("stored empty list") << with("[]") << favourites << OptionalList(QStringList{}) << QString();
+        QTest::newRow("other key under the prefix")
+            << "{" + others + "}" << QStringLiteral("other") << texts({"x", "y"}) << QString();
+        QTest::newRow("stored empty list")
+            << with("[]") << favourites << OptionalList(QStringList{}) << QString();
         QTest::newRow("stored list") << with(R"(["B", "A", ""])") << favourites << texts({"B", "A", ""})
                                      << QString();
-        QTest::newRow("text") << with(R"("A")") << favourites << OptionalList() << QStringLiteral("holds a text");
-        QTest::newRow("number") << with("7") << favourites << OptionalList() << QStringLiteral("holds a number");
-        QTest::newRow("flag") << with("true") << favourites << OptionalList() << QStringLiteral("holds a flag");
+        QTest::newRow("text") << with(R"("A")") << favourites << OptionalList()
+                              << QStringLiteral("holds a text");
+        QTest::newRow("number") << with("7") << favourites << OptionalList()
+                                << QStringLiteral("holds a number");
+        QTest::newRow("flag") << with("true") << favourites << OptionalList()
+                              << QStringLiteral("holds a flag");
         QTest::newRow("null") << with("null") << favourites << OptionalList() << QStringLiteral("holds null");
         QTest::newRow("object") << with(R"({"A": "B"})") << favourites << OptionalList()
                                 << QStringLiteral("holds an object");
-        QTest::newRow("list with a number") << with(R"(["A", 1])") << favourites << OptionalList()
-                                            << QStringLiteral("element 1 of \"favoriteSimulators\" is a number");
+        QTest::newRow("list with a number")
+            << with(R"(["A", 1])") << favourites << OptionalList()
+            << QStringLiteral("element 1 of \"favoriteSimulators\" is a number");
         QTest::newRow("list with null") << with(R"([null, "A"])") << favourites << OptionalList()
                                         << QStringLiteral("element 0 of \"favoriteSimulators\" is null");
         QTest::newRow("list of lists") << with(R"([["A"]])") << favourites << OptionalList()
@@ -497,8 +504,7 @@ private slots:
             spoil();
 
         PreferenceStore* store = openStore();
-        QCOMPARE(store->readTextList(favourites),
-                 spoiledDuringTheRun ? texts({"A"}) : OptionalList());
+        QCOMPARE(store->readTextList(favourites), spoiledDuringTheRun ? texts({"A"}) : OptionalList());
         if (spoiledDuringTheRun)
             spoil();
         store->writeTextList(favourites, {"B"});
@@ -583,7 +589,8 @@ private slots:
         QRandomGenerator random(seed);
         for (int attempt = 0; attempt < 200; ++attempt) {
             QProcess saver;
-            saver.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(keepSavingArgument), m_file});
+            saver.start(QCoreApplication::applicationFilePath(),
+                        {QString::fromLatin1(keepSavingArgument), m_file});
             QVERIFY2(saver.waitForReadyRead(60000), qPrintable(saver.readAllStandardError()));
             QThread::usleep(random.bounded(30000));
             QVERIFY2(saver.state() == QProcess::Running, qPrintable(saver.readAllStandardError()));

@@ -1,8 +1,8 @@
-#include "support/await-task.h"
-#include "support/time-limits.h"
 #include "platform/command-failure.h"
 #include "platform/command-runner.h"
 #include "silenced-streams.h"
+#include "support/await-task.h"
+#include "support/time-limits.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,10 +12,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <optional>
+
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>

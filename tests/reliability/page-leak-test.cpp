@@ -1,9 +1,9 @@
-#include "support/await-task.h"
-#include "support/process-ends.h"
-#include "support/time-limits.h"
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
 #include "silenced-streams.h"
+#include "support/await-task.h"
+#include "support/process-ends.h"
+#include "support/time-limits.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+
 #include <fcntl.h>
 #include <unistd.h>
 

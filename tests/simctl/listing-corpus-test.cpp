@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHash>
 #include <QTest>
+
 #include <algorithm>
 
 // The reader over listings that real developer tools printed. The samples sit beside the

@@ -19,7 +19,8 @@ QByteArray nested(int levels, const QByteArray& inner = {}, bool asObjects = fal
 {
     const QByteArray open = asObjects ? QByteArray(R"({"a":)") : QByteArray("[");
     const QByteArray close = asObjects ? QByteArray("}") : QByteArray("]");
-    return open.repeated(levels) + (asObjects && inner.isEmpty() ? QByteArray("1") : inner) + close.repeated(levels);
+    return open.repeated(levels) + (asObjects && inner.isEmpty() ? QByteArray("1") : inner) +
+           close.repeated(levels);
 }
 
 } // namespace
@@ -31,12 +32,18 @@ private slots:
     {
         QTest::addColumn<QString>("identifier");
         QTest::addColumn<QString>("version");
-        QTest::newRow("identifier") << "com.apple.CoreSimulator.SimRuntime.iOS-17-0" << "iOS.17.0";
-        QTest::newRow("visionOS is keyed xrOS") << "com.apple.CoreSimulator.SimRuntime.xrOS-1-2" << "xrOS.1.2";
-        QTest::newRow("no dot: whole identifier") << "iOS-17-0" << "iOS.17.0";
-        QTest::newRow("ends with a dot: empty") << "com.apple." << "";
-        QTest::newRow("old name key: after the last dot") << "iOS 8.1" << "1";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("identifier") << "com.apple.CoreSimulator.SimRuntime.iOS-17-0"
+                                    << "iOS.17.0";
+        QTest::newRow("visionOS is keyed xrOS") << "com.apple.CoreSimulator.SimRuntime.xrOS-1-2"
+                                                << "xrOS.1.2";
+        QTest::newRow("no dot: whole identifier") << "iOS-17-0"
+                                                  << "iOS.17.0";
+        QTest::newRow("ends with a dot: empty") << "com.apple."
+                                                << "";
+        QTest::newRow("old name key: after the last dot") << "iOS 8.1"
+                                                          << "1";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void runtimeVersionIsTheLastPieceWithDots()
     {
@@ -55,43 +62,46 @@ private slots:
         QTest::newRow("no devices member") << QByteArray(R"({"runtimes":[]})") << none << QStringList();
         QTest::newRow("devices empty") << QByteArray(R"({"devices":{}})") << none << QStringList();
         QTest::newRow("empty runtime") << listing(R"("r.iOS-17-0":[])") << none << QStringList();
-        QTest::newRow("fields and version")
-            << listing(R"("com.apple.CoreSimulator.SimRuntime.iOS-17-0":[)" + device("A", "iPhone 15", "Booted") + "]")
-            << none << QStringList{"A|iPhone 15 (iOS.17.0)|Booted"};
+        QTest::newRow("fields and version") << listing(R"("com.apple.CoreSimulator.SimRuntime.iOS-17-0":[)" +
+                                                       device("A", "iPhone 15", "Booted") + "]")
+                                            << none << QStringList{"A|iPhone 15 (iOS.17.0)|Booted"};
         QTest::newRow("identifier without a dot") << listing(R"("iOS-17-0":[)" + device("A") + "]") << none
                                                   << QStringList{"A|Phone (iOS.17.0)|Shutdown"};
         QTest::newRow("identifier ending with a dot")
             << listing(R"("iOS.":[)" + device("A") + "]") << none << QStringList{"A|Phone ()|Shutdown"};
-        QTest::newRow("fields absent") << listing(R"("r.v":[{"isAvailable":true}])") << none
-                                       << QStringList{"| (v)|"};
+        QTest::newRow("fields absent")
+            << listing(R"("r.v":[{"isAvailable":true}])") << none << QStringList{"| (v)|"};
         QTest::newRow("fields null") << listing(R"("r.v":[{"udid":null,"name":null,"state":null}])") << none
                                      << QStringList{"| (v)|"};
         QTest::newRow("runtimes that are not arrays are skipped")
-            << listing(R"("r.a":null,"r.b":{"udid":"X"},"r.c":"text","r.d":1,"r.e":true,"r.f":[)" + device("A")
-                       + "]")
+            << listing(R"("r.a":null,"r.b":{"udid":"X"},"r.c":"text","r.d":1,"r.e":true,"r.f":[)" +
+                       device("A") + "]")
             << none << QStringList{"A|Phone (f)|Shutdown"};
         QTest::newRow("elements that are not objects are skipped")
-            << listing(R"("r.v":[null,"text",)" + device("A") + R"(,1,[{"udid":"X"}],false,)" + device("B") + "]")
+            << listing(R"("r.v":[null,"text",)" + device("A") + R"(,1,[{"udid":"X"}],false,)" + device("B") +
+                       "]")
             << none << QStringList{"A|Phone (v)|Shutdown", "B|Phone (v)|Shutdown"};
         QTest::newRow("other members of any type and depth are ignored")
-            << QByteArray(R"({"devicetypes":[{"devices":5}],"runtimes":{"udid":1},"x":null,"devices":{"r.v":[)"
-                          R"({"state":"Booted","isAvailable":true,"extra":{"udid":5,"name":[1]},"udid":"A",)"
-                          R"("dataPathSize":12.5e3,"lastBootedAt":null}]},"pairs":{}})")
+            << QByteArray(
+                   R"({"devicetypes":[{"devices":5}],"runtimes":{"udid":1},"x":null,"devices":{"r.v":[)"
+                   R"({"state":"Booted","isAvailable":true,"extra":{"udid":5,"name":[1]},"udid":"A",)"
+                   R"("dataPathSize":12.5e3,"lastBootedAt":null}]},"pairs":{}})")
             << none << QStringList{"A| (v)|Booted"};
         QTest::newRow("listing order is the text's, not sorted")
             << listing(R"("r.b":[)" + device("B1") + "," + device("B2") + R"(],"r.a":[)" + device("A1") + "]")
             << none << QStringList{"B1|Phone (b)|Shutdown", "B2|Phone (b)|Shutdown", "A1|Phone (a)|Shutdown"};
         QTest::newRow("same name under two runtimes")
-            << listing(R"("r.iOS-16-4":[)" + device("A", "iPhone") + R"(],"r.iOS-17-0":[)" + device("B", "iPhone")
-                       + "]")
+            << listing(R"("r.iOS-16-4":[)" + device("A", "iPhone") + R"(],"r.iOS-17-0":[)" +
+                       device("B", "iPhone") + "]")
             << none << QStringList{"A|iPhone (iOS.16.4)|Shutdown", "B|iPhone (iOS.17.0)|Shutdown"};
         QTest::newRow("escapes and raw UTF-8 in texts")
             << listing("\"r.v\":[{\"udid\":\"A\",\"name\":\"\\\"Q\\\"\\t\\\\ \\/\\nx \\u00e9 \\ud83d\\ude00 "
                        "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xf0\x9f\x93\xb1 iPhone X\xca\x80\","
                        "\"state\":\"Boo\\u0074ed\"}]")
             << none
-            << QStringList{QStringLiteral("A|\"Q\"\t\\ /\nx \u00e9 \U0001F600 \u05e9\u05dc\u05d5\u05dd \U0001F4F1 "
-                                          "iPhone X\u0280 (v)|Booted")};
+            << QStringList{
+                   QStringLiteral("A|\"Q\"\t\\ /\nx \u00e9 \U0001F600 \u05e9\u05dc\u05d5\u05dd \U0001F4F1 "
+                                  "iPhone X\u0280 (v)|Booted")};
         // JSON allows an escape of half a surrogate pair; it reads as U+FFFD, wherever it stands.
         QTest::newRow("lone surrogates read as the replacement character")
             << QByteArray(
@@ -115,33 +125,33 @@ private slots:
         // A document tree keeps the last of repeated member names; a repeated runtime keeps the
         // place of its first appearance.
         QTest::newRow("repeated devices: the last wins")
-            << QByteArray(R"({"devices":{"r.v":[)" + device("OLD") + R"(]},"devices":{"r.w":[)" + device("NEW")
-                          + "]}}")
+            << QByteArray(R"({"devices":{"r.v":[)" + device("OLD") + R"(]},"devices":{"r.w":[)" +
+                          device("NEW") + "]}}")
             << none << QStringList{"NEW|Phone (w)|Shutdown"};
         QTest::newRow("repeated devices: a bad earlier one does not count")
-            << QByteArray(R"({"devices":null,"devices":{"r.v":[{"udid":1}]},"devices":{"r.v":[)" + device("A")
-                          + "]}}")
+            << QByteArray(R"({"devices":null,"devices":{"r.v":[{"udid":1}]},"devices":{"r.v":[)" +
+                          device("A") + "]}}")
             << none << QStringList{"A|Phone (v)|Shutdown"};
         QTest::newRow("repeated device members: the last wins")
-            << listing(R"("r.v":[{"udid":5,"udid":"A","name":"X","name":null,"state":"S","state":"T"}])") << none
-            << QStringList{"A| (v)|T"};
+            << listing(R"("r.v":[{"udid":5,"udid":"A","name":"X","name":null,"state":"S","state":"T"}])")
+            << none << QStringList{"A| (v)|T"};
         QTest::newRow("repeated runtime: first place, last value")
-            << listing(R"("r.a":[)" + device("A1") + R"(],"r.b":[)" + device("B1") + R"(],"r.a":[)" + device("A2")
-                       + "," + device("A3") + "]")
+            << listing(R"("r.a":[)" + device("A1") + R"(],"r.b":[)" + device("B1") + R"(],"r.a":[)" +
+                       device("A2") + "," + device("A3") + "]")
             << none << QStringList{"A2|Phone (a)|Shutdown", "A3|Phone (a)|Shutdown", "B1|Phone (b)|Shutdown"};
         QTest::newRow("repeated runtime: a later null empties it")
-            << listing(R"("r.a":[)" + device("A1") + R"(],"r.b":[)" + device("B1") + R"(],"r.a":null)") << none
-            << QStringList{"B1|Phone (b)|Shutdown"};
+            << listing(R"("r.a":[)" + device("A1") + R"(],"r.b":[)" + device("B1") + R"(],"r.a":null)")
+            << none << QStringList{"B1|Phone (b)|Shutdown"};
         QTest::newRow("repeated runtime: a bad earlier value does not count")
             << listing(R"("r.a":[{"udid":1}],"r.a":[)" + device("A") + "]") << none
             << QStringList{"A|Phone (a)|Shutdown"};
 
-        const QByteArray wxyz = listing(R"("r.v":[)" + device("W") + "," + device("X") + "," + device("Y") + ","
-                                        + device("Z") + "]");
+        const QByteArray wxyz = listing(R"("r.v":[)" + device("W") + "," + device("X") + "," + device("Y") +
+                                        "," + device("Z") + "]");
         QTest::newRow("favourites first, each group in listing order")
             << wxyz << QStringList{"Z", "X"}
-            << QStringList{"X|Phone (v)|Shutdown|favorite", "Z|Phone (v)|Shutdown|favorite", "W|Phone (v)|Shutdown",
-                           "Y|Phone (v)|Shutdown"};
+            << QStringList{"X|Phone (v)|Shutdown|favorite", "Z|Phone (v)|Shutdown|favorite",
+                           "W|Phone (v)|Shutdown", "Y|Phone (v)|Shutdown"};
         QTest::newRow("favourite held twice, unknown ones ignored")
             << wxyz << QStringList{"Y", "Q", "Y"}
             << QStringList{"Y|Phone (v)|Shutdown|favorite", "W|Phone (v)|Shutdown", "X|Phone (v)|Shutdown",
@@ -180,7 +190,8 @@ private slots:
                 expectedOthers << line;
             }
         }
-        QCOMPARE(describe(read(listing(R"("r.v":[)" + members + "]"), favorites)), expectedFavorites + expectedOthers);
+        QCOMPARE(describe(read(listing(R"("r.v":[)" + members + "]"), favorites)),
+                 expectedFavorites + expectedOthers);
     }
 
     void failsWithTypeFailure_data()
@@ -198,18 +209,19 @@ private slots:
                                   << "TypeFailure: the listing must be a JSON object, found a boolean";
         QTest::newRow("top null") << QByteArray(" null ")
                                   << "TypeFailure: the listing must be a JSON object, found null";
-        QTest::newRow("devices null") << QByteArray(R"({"devices":null})")
-                                      << "TypeFailure: \"devices\" must be an object, found null";
+        QTest::newRow("devices null")
+            << QByteArray(R"({"devices":null})") << "TypeFailure: \"devices\" must be an object, found null";
         QTest::newRow("devices array") << QByteArray(R"({"devices":[{"udid":"A"}]})")
                                        << "TypeFailure: \"devices\" must be an object, found an array";
-        QTest::newRow("devices text") << QByteArray(R"({"devices":"x"})")
-                                      << "TypeFailure: \"devices\" must be an object, found a text";
-        QTest::newRow("devices number") << QByteArray(R"({"devices":0})")
-                                        << "TypeFailure: \"devices\" must be an object, found a number";
+        QTest::newRow("devices text")
+            << QByteArray(R"({"devices":"x"})") << "TypeFailure: \"devices\" must be an object, found a text";
+        QTest::newRow("devices number")
+            << QByteArray(R"({"devices":0})") << "TypeFailure: \"devices\" must be an object, found a number";
         QTest::newRow("udid number after good devices")
-            << listing(R"("r.iOS-17-0":[)" + device("A") + "]," + R"("r.iOS-18-0":[)" + device("B")
-                       + R"(,{"udid":42,"name":"N"},)" + device("C") + "]")
-            << "TypeFailure: \"udid\" of a device must be a text, found a number (element 2 of \"r.iOS-18-0\")";
+            << listing(R"("r.iOS-17-0":[)" + device("A") + "]," + R"("r.iOS-18-0":[)" + device("B") +
+                       R"(,{"udid":42,"name":"N"},)" + device("C") + "]")
+            << "TypeFailure: \"udid\" of a device must be a text, found a number (element 2 of "
+               "\"r.iOS-18-0\")";
         QTest::newRow("state number") << listing(R"("r.v":[null,{"state":1}])")
                                       << "TypeFailure: \"state\" of a device must be a text, found a number "
                                          "(element 2 of \"r.v\")";
@@ -249,8 +261,9 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("empty") << QByteArray()
-                               << "FormatFailure: expected a JSON value, found none at line 1, column 1 (offset 0)";
+        QTest::newRow("empty")
+            << QByteArray()
+            << "FormatFailure: expected a JSON value, found none at line 1, column 1 (offset 0)";
         QTest::newRow("only white space")
             << QByteArray(" \n\t ")
             << "FormatFailure: expected a JSON value, found none at line 2, column 3 (offset 4)";
@@ -258,26 +271,31 @@ private slots:
             << QByteArray("{\n  \"devices\" : {\n    \"r.v\" : [ nul ]\n  }\n}")
             << "FormatFailure: syntax error at line 3, column 15 (offset 32)";
         QTest::newRow("columns count characters, not bytes")
-            << QByteArray("{\"n\xc3\xa9\xc3\xa9\" 1}") << "FormatFailure: syntax error at line 1, column 8 (offset 9)";
+            << QByteArray("{\"n\xc3\xa9\xc3\xa9\" 1}")
+            << "FormatFailure: syntax error at line 1, column 8 (offset 9)";
         QTest::newRow("truncated") << QByteArray(R"({"devices":{"r.v":[)")
                                    << "FormatFailure: incomplete JSON at line 1, column 20 (offset 19)";
-        QTest::newRow("trailing garbage") << QByteArray("{\"devices\":{}}\nx")
-                                          << "FormatFailure: extra data after the JSON value at line 2, column 1 "
-                                             "(offset 15)";
+        QTest::newRow("trailing garbage")
+            << QByteArray("{\"devices\":{}}\nx")
+            << "FormatFailure: extra data after the JSON value at line 2, column 1 "
+               "(offset 15)";
         QTest::newRow("second value") << QByteArray("{} {}")
                                       << "FormatFailure: extra data after the JSON value at line 1, column 4 "
                                          "(offset 3)";
         QTest::newRow("trailing comma") << listing(R"("r.v":[)" + device("A") + ",]")
                                         << "FormatFailure: syntax error at line 1, column 67 (offset 66)";
-        QTest::newRow("invalid UTF-8 in a text") << QByteArray("{\"devices\":\"\xff\"}")
-                                                 << "FormatFailure: syntax error at line 1, column 13 (offset 12)";
-        QTest::newRow("control character in a text") << QByteArray("{\"a\":\"x\ty\"}")
-                                                     << "FormatFailure: syntax error at line 1, column 8 (offset 7)";
+        QTest::newRow("invalid UTF-8 in a text")
+            << QByteArray("{\"devices\":\"\xff\"}")
+            << "FormatFailure: syntax error at line 1, column 13 (offset 12)";
+        QTest::newRow("control character in a text")
+            << QByteArray("{\"a\":\"x\ty\"}") << "FormatFailure: syntax error at line 1, column 8 (offset 7)";
         // The whole text must be JSON before a type counts, wherever the type failure stands.
         QTest::newRow("syntax error after a wrong top type")
-            << QByteArray("[] x") << "FormatFailure: extra data after the JSON value at line 1, column 4 (offset 3)";
+            << QByteArray("[] x")
+            << "FormatFailure: extra data after the JSON value at line 1, column 4 (offset 3)";
         QTest::newRow("syntax error after a wrong devices type")
-            << QByteArray(R"({"devices":5,"x":tru})") << "FormatFailure: syntax error at line 1, column 18 (offset 17)";
+            << QByteArray(R"({"devices":5,"x":tru})")
+            << "FormatFailure: syntax error at line 1, column 18 (offset 17)";
         // Read again with lone surrogates replaced, six bytes for six: places stay the same.
         QTest::newRow("syntax error after a lone surrogate")
             << QByteArray("{\"a\":\"\\ud800\",\n\"b\":tru}")
@@ -311,8 +329,8 @@ private slots:
             << listing(R"("r.v":[{"udid":"A","extra":)" + nested(100000, {}, true) + R"(,"name":"N"}])")
             << "A|N (v)|";
         QTest::newRow("deep ignored runtime between two listed")
-            << listing(R"("r.a":[)" + good + R"(],"r.b":)" + nested(100000, "{\"udid\":1}") + R"(,"r.c":[)"
-                       + device("C") + "]")
+            << listing(R"("r.a":[)" + good + R"(],"r.b":)" + nested(100000, "{\"udid\":1}") + R"(,"r.c":[)" +
+                       device("C") + "]")
             << "A|Phone (a)|Shutdown;C|Phone (c)|Shutdown";
         QTest::newRow("type failure after deep nesting")
             << listing(R"("r.v":[{"x":)" + nested(100000) + R"(,"udid":1}])")

@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QEventLoop>
 #include <QTimer>
+
 #include <chrono>
 #include <exception>
 #include <optional>

@@ -7,7 +7,9 @@
 #include <QList>
 #include <QString>
 #include <QTest>
+
 #include <cerrno>
+
 #include <signal.h>
 
 // Process ids that stand-in tools append to a record file, one a line, as they start.
