@@ -146,7 +146,7 @@ QCoro::Task<> SimulatorListPageState::_loadFavoriteSimulators()
 {
     const QPointer<SimulatorListPageState> self(this);
     m_favoritesLoad = FavoritesLoad::Loading;
-    m_favoritesWaitEnd.setRemainingTime(favoritesWaitLimit);
+    m_favoritesWaitEnd.setRemainingTime(m_favoritesWaitLimit);
     try {
         PreferenceStore* store = co_await PreferenceStore::open();
         if (!self)

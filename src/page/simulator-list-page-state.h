@@ -47,6 +47,10 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
+    // How long a listing holds its output for the favourites load that the start hook begins. Tests
+    // that hold the store on purpose set it so that the hold, not the machine's speed, decides.
+    void setFavoritesWaitLimit(std::chrono::milliseconds limit) { m_favoritesWaitLimit = limit; }
+
 signals:
     void isLoadingChanged();
     void errorMessageChanged();
@@ -77,7 +81,7 @@ private:
     // from the first listed frame, but a store that never answers (a hung network home folder)
     // must not keep the list from the user: after the limit the list shows with the favourites
     // known so far, and the load, when it ends, brings the marks and the order up to date.
-    static constexpr std::chrono::milliseconds favoritesWaitLimit{2000};
+    static constexpr std::chrono::milliseconds defaultFavoritesWaitLimit{2000};
     QCoro::Task<> favoritesLoadEndedOrOverdue();
     void adoptStoredFavorites(const QStringList& stored);
     void markListedFavorites();
@@ -97,6 +101,7 @@ private:
     QStringList _favoriteSimulators;
 
     FavoritesLoad m_favoritesLoad = FavoritesLoad::NotLoaded;
+    std::chrono::milliseconds m_favoritesWaitLimit = defaultFavoritesWaitLimit;
     QDeadlineTimer m_favoritesWaitEnd;
     QList<FavoriteToggle> m_togglesBeforeLoad;
     // The list shown was sorted without the stored favourites.

@@ -234,6 +234,7 @@ private slots:
                 QThread::msleep(5);
         });
         SimulatorListPageState page;
+        page.setFavoritesWaitLimit(operationTimeLimit);
         SimulatedCommandHold listing(m_folder, "LIST", QStringLiteral("release listing"));
         listing.holdNewRuns();
         page.componentComplete();
