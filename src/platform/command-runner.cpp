@@ -11,10 +11,10 @@
 #include <QProcess>
 #include <QPromise>
 #include <QScopeGuard>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <limits.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>

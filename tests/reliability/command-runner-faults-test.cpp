@@ -122,7 +122,7 @@ private slots:
 
     void hundredMegabytesOfOutputArriveWhole()
     {
-        constexpr qsizetype size = 100 * 1024 * 1024;
+        constexpr qsizetype size = qsizetype{100} * 1024 * 1024;
         QList<CommandResult> results;
         {
             const SilencedStreams silenced;
