@@ -9,7 +9,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-extern char** environ;
+// macOS's unistd.h does not declare it.
+extern char** environ; // NOLINT(readability-redundant-declaration)
 
 namespace {
 

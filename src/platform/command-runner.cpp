@@ -11,14 +11,13 @@
 #include <QProcess>
 #include <QPromise>
 #include <QScopeGuard>
-
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <utility>
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -125,7 +125,7 @@ private slots:
 
     void hundredMegabytesOfOutputArriveWhole()
     {
-        constexpr qsizetype size = 100 * 1024 * 1024;
+        constexpr qsizetype size = qsizetype{100} * 1024 * 1024;
         // Far more work than one operation of the app: its own limit, still short of the watchdog's.
         constexpr std::chrono::minutes limit{20};
         QList<CommandResult> results;

@@ -111,7 +111,7 @@ private:
             const int count = 1 + m_random.bounded(int(stressDevices.size()) + 2);
             QByteArray devices;
             for (int i = 0; i < count; ++i) {
-                const QString udid = stressDevices.at(m_random.bounded(int(stressDevices.size())));
+                const QString& udid = stressDevices.at(m_random.bounded(int(stressDevices.size())));
                 plan.udids.append(udid);
                 devices +=
                     QStringLiteral(R"(%1{"udid" : "%2", "name" : "Phone %2", "state" : "%3"})")

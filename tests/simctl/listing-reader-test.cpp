@@ -209,19 +209,18 @@ private slots:
                                   << "TypeFailure: the listing must be a JSON object, found a boolean";
         QTest::newRow("top null") << QByteArray(" null ")
                                   << "TypeFailure: the listing must be a JSON object, found null";
-        QTest::newRow("devices null")
-            << QByteArray(R"({"devices":null})") << "TypeFailure: \"devices\" must be an object, found null";
+        QTest::newRow("devices null") << QByteArray(R"({"devices":null})")
+                                      << R"(TypeFailure: "devices" must be an object, found null)";
         QTest::newRow("devices array") << QByteArray(R"({"devices":[{"udid":"A"}]})")
-                                       << "TypeFailure: \"devices\" must be an object, found an array";
-        QTest::newRow("devices text")
-            << QByteArray(R"({"devices":"x"})") << "TypeFailure: \"devices\" must be an object, found a text";
-        QTest::newRow("devices number")
-            << QByteArray(R"({"devices":0})") << "TypeFailure: \"devices\" must be an object, found a number";
+                                       << R"(TypeFailure: "devices" must be an object, found an array)";
+        QTest::newRow("devices text") << QByteArray(R"({"devices":"x"})")
+                                      << R"(TypeFailure: "devices" must be an object, found a text)";
+        QTest::newRow("devices number") << QByteArray(R"({"devices":0})")
+                                        << R"(TypeFailure: "devices" must be an object, found a number)";
         QTest::newRow("udid number after good devices")
-            << listing(R"("r.iOS-17-0":[)" + device("A") + "]," + R"("r.iOS-18-0":[)" + device("B") +
-                       R"(,{"udid":42,"name":"N"},)" + device("C") + "]")
-            << "TypeFailure: \"udid\" of a device must be a text, found a number (element 2 of "
-               "\"r.iOS-18-0\")";
+            << listing(R"("r.iOS-17-0":[)" + device("A") + "]," + R"("r.iOS-18-0":[)" + device("B")
+                       + R"(,{"udid":42,"name":"N"},)" + device("C") + "]")
+            << R"(TypeFailure: "udid" of a device must be a text, found a number (element 2 of "r.iOS-18-0"))";
         QTest::newRow("state number") << listing(R"("r.v":[null,{"state":1}])")
                                       << "TypeFailure: \"state\" of a device must be a text, found a number "
                                          "(element 2 of \"r.v\")";
@@ -236,18 +235,18 @@ private slots:
                                         "(element 1 of \"r.v\")";
         QTest::newRow("a text after a wrong type does not repair it")
             << listing(R"("r.v":[{"udid":"A","udid":1}])")
-            << "TypeFailure: \"udid\" of a device must be a text, found a number (element 1 of \"r.v\")";
+            << R"(TypeFailure: "udid" of a device must be a text, found a number (element 1 of "r.v"))";
         QTest::newRow("within a device udid is checked before state")
             << listing(R"("r.v":[{"state":1,"udid":2}])")
-            << "TypeFailure: \"udid\" of a device must be a text, found a number (element 1 of \"r.v\")";
+            << R"(TypeFailure: "udid" of a device must be a text, found a number (element 1 of "r.v"))";
         QTest::newRow("the first in listing order is reported")
             << listing(R"("r.a":[)" + device("A") + R"(,{"name":1}],"r.b":[{"udid":1}])")
-            << "TypeFailure: \"name\" of a device must be a text, found a number (element 2 of \"r.a\")";
+            << R"(TypeFailure: "name" of a device must be a text, found a number (element 2 of "r.a"))";
         QTest::newRow("after a lone surrogate") << QByteArray(R"({"x":"\ud800","devices":null})")
-                                                << "TypeFailure: \"devices\" must be an object, found null";
+                                                << R"(TypeFailure: "devices" must be an object, found null)";
         QTest::newRow("a repeated runtime reports from its first place")
             << listing(R"("r.a":[)" + device("A") + R"(],"r.b":[{"udid":1}],"r.a":[{"state":1}])")
-            << "TypeFailure: \"state\" of a device must be a text, found a number (element 1 of \"r.a\")";
+            << R"(TypeFailure: "state" of a device must be a text, found a number (element 1 of "r.a"))";
     }
     void failsWithTypeFailure()
     {
@@ -334,7 +333,7 @@ private slots:
             << "A|Phone (a)|Shutdown;C|Phone (c)|Shutdown";
         QTest::newRow("type failure after deep nesting")
             << listing(R"("r.v":[{"x":)" + nested(100000) + R"(,"udid":1}])")
-            << "TypeFailure: \"udid\" of a device must be a text, found a number (element 1 of \"r.v\")";
+            << R"(TypeFailure: "udid" of a device must be a text, found a number (element 1 of "r.v"))";
         QTest::newRow("deep and never closed")
             << QByteArray(R"({"devices":{},"x":)") + QByteArray(100000, '[')
             << "FormatFailure: incomplete JSON at line 1, column 100019 (offset 100018)";
