@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPromise>
 #include <QScopeGuard>
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>

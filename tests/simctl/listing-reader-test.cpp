@@ -209,8 +209,8 @@ private slots:
                                   << "TypeFailure: the listing must be a JSON object, found a boolean";
         QTest::newRow("top null") << QByteArray(" null ")
                                   << "TypeFailure: the listing must be a JSON object, found null";
-        QTest::newRow("devices null") << QByteArray(R"({"devices":null})")
-                                      << R"(TypeFailure: "devices" must be an object, found null)";
+        QTest::newRow("devices null")
+            << QByteArray(R"({"devices":null})") << R"(TypeFailure: "devices" must be an object, found null)";
         QTest::newRow("devices array") << QByteArray(R"({"devices":[{"udid":"A"}]})")
                                        << R"(TypeFailure: "devices" must be an object, found an array)";
         QTest::newRow("devices text") << QByteArray(R"({"devices":"x"})")
@@ -218,8 +218,8 @@ private slots:
         QTest::newRow("devices number") << QByteArray(R"({"devices":0})")
                                         << R"(TypeFailure: "devices" must be an object, found a number)";
         QTest::newRow("udid number after good devices")
-            << listing(R"("r.iOS-17-0":[)" + device("A") + "]," + R"("r.iOS-18-0":[)" + device("B")
-                       + R"(,{"udid":42,"name":"N"},)" + device("C") + "]")
+            << listing(R"("r.iOS-17-0":[)" + device("A") + "]," + R"("r.iOS-18-0":[)" + device("B") +
+                       R"(,{"udid":42,"name":"N"},)" + device("C") + "]")
             << R"(TypeFailure: "udid" of a device must be a text, found a number (element 2 of "r.iOS-18-0"))";
         QTest::newRow("state number") << listing(R"("r.v":[null,{"state":1}])")
                                       << "TypeFailure: \"state\" of a device must be a text, found a number "
