@@ -101,7 +101,8 @@ private slots:
 
         pid_t boot = 0;
         const auto release = qScopeGuard([&] {
-            QFile(releaseFile).open(QIODevice::WriteOnly);
+            // Best effort on the way out: a boot that is not released is killed just below.
+            [[maybe_unused]] const bool released = QFile(releaseFile).open(QIODevice::WriteOnly);
             if (boot > 0 && ::waitpid(boot, nullptr, WNOHANG) == 0) {
                 ::kill(boot, SIGKILL);
                 ::waitpid(boot, nullptr, 0);
