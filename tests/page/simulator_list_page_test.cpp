@@ -382,7 +382,11 @@ private:
         QCOMPARE(text->property("text").toString(), expected);
         QVERIFY(!text->property("truncated").toBool());
         QCOMPARE(text->property("elide").toInt(), int(Qt::ElideNone));
-        QVERIFY(text->property("lineCount").toInt() >= expected.count(QLatin1Char('\n')) + 1);
+        // A line break at the very end starts no line that shows; Qt versions differ in counting it.
+        QString shownLines = expected;
+        while (shownLines.endsWith(QLatin1Char('\n')))
+            shownLines.chop(1);
+        QVERIFY(text->property("lineCount").toInt() >= shownLines.count(QLatin1Char('\n')) + 1);
     }
 };
 
