@@ -1,4 +1,5 @@
 #include "page/simulator-list-page-state.h"
+#include "support/exec-until-file-exists.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <csignal>
 #include <optional>
@@ -43,13 +43,7 @@ int quitDuringBoot(int argc, char* argv[])
     const QString pidFile = qEnvironmentVariable("HELD_BOOT_PID");
     SimulatorListPageState page;
     page.bootSimulator(QString::fromLocal8Bit(argv[2]));
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
-        if (QFile::exists(pidFile))
-            QCoreApplication::quit();
-    });
-    poll.start(10);
-    return QCoreApplication::exec();
+    return execUntilFileExists(pidFile);
 }
 
 std::optional<pid_t> parentOf(pid_t pid)

@@ -2,6 +2,7 @@
 #include "platform/command-runner.h"
 #include "silenced-streams.h"
 #include "support/await-task.h"
+#include "support/exec-until-file-exists.h"
 #include "support/time-limits.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -69,13 +69,7 @@ int quitWhileRunning(int argc, char* argv[])
     // Dropped at once, as the page state drops the tasks that it starts.
     (void)runner.run(
         shell(QStringLiteral("echo $$ > %1.part && mv %1.part %1; exec sleep 100000").arg(quoted(pidFile))));
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
-        if (QFile::exists(pidFile))
-            QCoreApplication::quit();
-    });
-    poll.start(10);
-    return QCoreApplication::exec();
+    return execUntilFileExists(pidFile);
 }
 
 } // namespace
