@@ -1,5 +1,5 @@
 #include "material/material-theme.h"
-#include "reference.h"
+#include "color/reference.h"
 
 #include <QColor>
 #include <QMetaProperty>

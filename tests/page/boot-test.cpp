@@ -229,4 +229,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(BootTest)
-#include "boot_test.moc"
+#include "boot-test.moc"

@@ -1,6 +1,6 @@
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
-#include "silenced-streams.h"
+#include "support/silenced-streams.h"
 #include "support/await-task.h"
 #include "support/process-ends.h"
 #include "support/time-limits.h"

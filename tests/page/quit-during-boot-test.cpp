@@ -161,4 +161,4 @@ int main(int argc, char* argv[])
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "quit_during_boot_test.moc"
+#include "quit-during-boot-test.moc"

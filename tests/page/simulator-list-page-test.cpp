@@ -391,4 +391,4 @@ private:
 };
 
 QTEST_MAIN(SimulatorListPageTest)
-#include "simulator_list_page_test.moc"
+#include "simulator-list-page-test.moc"

@@ -400,4 +400,4 @@ int main(int argc, char* argv[])
     FavoritesTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "favorites_test.moc"
+#include "favorites-test.moc"

@@ -36,4 +36,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(FailureTest)
-#include "failure_test.moc"
+#include "failure-test.moc"

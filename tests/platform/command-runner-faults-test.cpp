@@ -1,6 +1,6 @@
 #include "platform/command-failure.h"
 #include "platform/command-runner.h"
-#include "silenced-streams.h"
+#include "support/silenced-streams.h"
 #include "support/await-task.h"
 #include "support/exec-until-file-exists.h"
 #include "support/time-limits.h"

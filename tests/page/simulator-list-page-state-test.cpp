@@ -225,4 +225,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(SimulatorListPageStateTest)
-#include "simulator_list_page_state_test.moc"
+#include "simulator-list-page-state-test.moc"
