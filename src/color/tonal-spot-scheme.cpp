@@ -304,6 +304,7 @@ const DynamicColor inversePrimary{&Scheme::primary, fixed<80>, false, &inverseSu
 
 // Each accent has the same roles: the colour and its container, kept 10 tones apart, and text on
 // both. Since mid-2024 text on a container is tone 30, not 10, which reads as the accent's own hue.
+// NOLINTBEGIN(bugprone-macro-parentheses): the arguments name members, which parentheses would break.
 #define VELKARO_ACCENT_ROLES(name, Name)                                                             \
     constexpr ToneDeltaPair name##Pair{&name##Container, &name, 10.0, Polarity::Nearer, false};       \
     const DynamicColor name{&Scheme::name,   fixed<40>,   isBackground, &highestSurface,             \
@@ -326,6 +327,7 @@ const DynamicColor inversePrimary{&Scheme::primary, fixed<80>, false, &inverseSu
                                        &name##FixedDim, &name##Fixed, textCurve};                     \
     const DynamicColor on##Name##FixedVariant{&Scheme::name,   fixed<30>,    false,                   \
                                               &name##FixedDim, &name##Fixed, onContainerCurve};
+// NOLINTEND(bugprone-macro-parentheses)
 
 VELKARO_ACCENT_ROLES(primary, Primary)
 VELKARO_FIXED_ROLES(primary, Primary)

@@ -262,7 +262,7 @@ private slots:
         QTest::newRow("unicode") << QStringList{QStringLiteral("Ünïcødé 設備"),
                                                 QStringLiteral("🍎 \"quoted\"\n")};
         // QSettings' own formats give texts starting with '@' a meaning of their own.
-        QTest::newRow("variant look-alikes") << QStringList{"@Invalid()", "@Variant(\\0\\0\\0\\x7f)", "@@"};
+        QTest::newRow("variant look-alikes") << QStringList{"@Invalid()", R"(@Variant(\0\0\0\x7f))", "@@"};
     }
 
     void textListsKeepTheirShapeAcrossRuns()

@@ -57,7 +57,7 @@ int main(int argc, char* argv[])
             "usage: velkaro-screenshot OUT.png [listed|loading|failed|empty] [--boot] [--width=PIXELS]\n");
         return 2;
     }
-    const QString output = positional.front();
+    const QString& output = positional.front();
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
