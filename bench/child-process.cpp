@@ -18,7 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+// macOS's unistd.h does not declare it.
+extern char** environ; // NOLINT(readability-redundant-declaration)
 
 namespace {
 
@@ -71,6 +72,7 @@ ChildRun runChild(std::string_view role, const QList<std::pair<QString, QString>
             variables.emplace_back(text);
     }
     std::vector<char*> envp;
+    envp.reserve(variables.size() + 1);
     for (std::string& variable : variables)
         envp.push_back(variable.data());
     envp.push_back(nullptr);

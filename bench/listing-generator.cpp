@@ -59,17 +59,17 @@ void appendDevice(std::string& out, std::size_t device, bool last)
     out += "      {\n";
     if (device % 3 == 0)
         out += "        \"lastBootedAt\" : \"2024-06-25T06:23:41Z\",\n";
-    out += "        \"dataPath\" : \"\\/Users\\/rene\\/Library\\/Developer\\/CoreSimulator\\/Devices\\/" +
-           udid + "\\/data\",\n";
+    out += R"(        "dataPath" : "\/Users\/rene\/Library\/Developer\/CoreSimulator\/Devices\/)" + udid +
+           "\\/data\",\n";
     out += "        \"dataPathSize\" : " + std::to_string(4096 + (mixed(device + 7) % 2'000'000'000)) + ",\n";
-    out += "        \"logPath\" : \"\\/Users\\/rene\\/Library\\/Logs\\/CoreSimulator\\/" + udid + "\",\n";
-    out += "        \"udid\" : \"" + udid + "\",\n";
+    out += R"(        "logPath" : "\/Users\/rene\/Library\/Logs\/CoreSimulator\/)" + udid + "\",\n";
+    out += R"(        "udid" : ")" + udid + "\",\n";
     out += "        \"isAvailable\" : true,\n";
-    out += "        \"deviceTypeIdentifier\" : \"com.apple.CoreSimulator.SimDeviceType.";
+    out += R"(        "deviceTypeIdentifier" : "com.apple.CoreSimulator.SimDeviceType.)";
     out += type.identifier;
     out += "\",\n";
     out += booted ? "        \"state\" : \"Booted\",\n" : "        \"state\" : \"Shutdown\",\n";
-    out += "        \"name\" : \"";
+    out += R"(        "name" : ")";
     out += type.name;
     out += last ? "\"\n      }\n" : "\"\n      },\n";
 }
