@@ -1,5 +1,5 @@
-#include "material/material-theme.h"
 #include "color/reference.h"
+#include "material/material-theme.h"
 
 #include <QColor>
 #include <QMetaProperty>

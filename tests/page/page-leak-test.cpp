@@ -1,8 +1,8 @@
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
-#include "support/silenced-streams.h"
 #include "support/await-task.h"
 #include "support/process-ends.h"
+#include "support/silenced-streams.h"
 #include "support/time-limits.h"
 
 #include <QFile>

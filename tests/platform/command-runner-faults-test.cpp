@@ -1,8 +1,8 @@
 #include "platform/command-failure.h"
 #include "platform/command-runner.h"
-#include "support/silenced-streams.h"
 #include "support/await-task.h"
 #include "support/exec-until-file-exists.h"
+#include "support/silenced-streams.h"
 #include "support/time-limits.h"
 
 #include <QCoreApplication>
