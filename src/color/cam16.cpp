@@ -54,12 +54,7 @@ const ViewingConditions& ViewingConditions::standard()
 Cam16 Cam16::fromArgb(QRgb argb)
 {
     const ViewingConditions& vc = ViewingConditions::standard();
-    const double redL = ColorMath::linearized(qRed(argb));
-    const double greenL = ColorMath::linearized(qGreen(argb));
-    const double blueL = ColorMath::linearized(qBlue(argb));
-    const double x = 0.41233895 * redL + 0.35762064 * greenL + 0.18051042 * blueL;
-    const double y = 0.2126 * redL + 0.7152 * greenL + 0.0722 * blueL;
-    const double z = 0.01932141 * redL + 0.11916382 * greenL + 0.95034478 * blueL;
+    const auto [x, y, z] = ColorMath::multiply(ColorMath::linearFromArgb(argb), ColorMath::srgbToXyz);
 
     const std::array<double, 3> cone{0.401288 * x + 0.650173 * y - 0.051461 * z,
                                      -0.250268 * x + 1.204414 * y + 0.045854 * z,

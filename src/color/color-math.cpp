@@ -36,7 +36,7 @@ double roundHalfUp(double value)
     return value - floor >= 0.5 ? floor + 1.0 : floor;
 }
 
-double linearized(int channel)
+double linearized(double channel)
 {
     const double normalized = channel / 255.0;
     if (normalized <= 0.040449936)
@@ -44,12 +44,22 @@ double linearized(int channel)
     return std::pow((normalized + 0.055) / 1.055, 2.4) * 100.0;
 }
 
-int delinearized(double linear)
+double delinearizedUnrounded(double linear)
 {
     const double normalized = linear / 100.0;
     const double gamma =
         normalized <= 0.0031308 ? normalized * 12.92 : 1.055 * std::pow(normalized, 1.0 / 2.4) - 0.055;
-    return std::clamp(static_cast<int>(roundHalfUp(gamma * 255.0)), 0, 255);
+    return gamma * 255.0;
+}
+
+int delinearized(double linear)
+{
+    return std::clamp(static_cast<int>(roundHalfUp(delinearizedUnrounded(linear))), 0, 255);
+}
+
+Vec3 linearFromArgb(QRgb argb)
+{
+    return {linearized(qRed(argb)), linearized(qGreen(argb)), linearized(qBlue(argb))};
 }
 
 QRgb argbFromLinear(const Vec3& linear)
@@ -69,8 +79,7 @@ double lstarFromY(double y)
 
 double lstarFromArgb(QRgb argb)
 {
-    const Vec3 linear{linearized(qRed(argb)), linearized(qGreen(argb)), linearized(qBlue(argb))};
-    const double y = multiply(linear, srgbToXyz)[1];
+    const double y = multiply(linearFromArgb(argb), srgbToXyz)[1];
     return 116.0 * labF(y / 100.0) - 16.0;
 }
 

@@ -25,8 +25,12 @@ Vec3 multiply(const Vec3& row, const Matrix3& matrix);
 // rounded away from zero would change some channels by one.
 double roundHalfUp(double value);
 
-double linearized(int channel);
+// A channel of 0..255, also between two 8-bit values, in linear form.
+double linearized(double channel);
+// The 8-bit channel value of a linear channel: unrounded, and rounded into 0..255.
+double delinearizedUnrounded(double linear);
 int delinearized(double linear);
+Vec3 linearFromArgb(QRgb argb);
 QRgb argbFromLinear(const Vec3& linear);
 
 double yFromLstar(double lstar);

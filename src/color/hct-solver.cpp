@@ -41,22 +41,10 @@ double sanitizeRadians(double angle)
     return std::fmod(angle + pi * 8.0, pi * 2.0);
 }
 
-// The 8-bit channel value, unrounded, of a linear channel.
-double trueDelinearized(double linear)
-{
-    const double normalized = linear / 100.0;
-    const double gamma =
-        normalized <= 0.0031308 ? normalized * 12.92 : 1.055 * std::pow(normalized, 1.0 / 2.4) - 0.055;
-    return gamma * 255.0;
-}
-
 // The linear channel value where the 8-bit value crosses plane + 0.5.
 double criticalPlane(int plane)
 {
-    const double normalized = (plane + 0.5) / 255.0;
-    if (normalized <= 0.040449936)
-        return normalized / 12.92 * 100.0;
-    return std::pow((normalized + 0.055) / 1.055, 2.4) * 100.0;
+    return ColorMath::linearized(plane + 0.5);
 }
 
 double chromaticAdaptation(double component)
@@ -168,11 +156,11 @@ Vec3 bisectToLimit(double y, double targetHue)
         int lPlane = 0;
         int rPlane = 0;
         if (left[axis] < right[axis]) {
-            lPlane = static_cast<int>(std::floor(trueDelinearized(left[axis]) - 0.5));
-            rPlane = static_cast<int>(std::ceil(trueDelinearized(right[axis]) - 0.5));
+            lPlane = static_cast<int>(std::floor(ColorMath::delinearizedUnrounded(left[axis]) - 0.5));
+            rPlane = static_cast<int>(std::ceil(ColorMath::delinearizedUnrounded(right[axis]) - 0.5));
         } else {
-            lPlane = static_cast<int>(std::ceil(trueDelinearized(left[axis]) - 0.5));
-            rPlane = static_cast<int>(std::floor(trueDelinearized(right[axis]) - 0.5));
+            lPlane = static_cast<int>(std::ceil(ColorMath::delinearizedUnrounded(left[axis]) - 0.5));
+            rPlane = static_cast<int>(std::floor(ColorMath::delinearizedUnrounded(right[axis]) - 0.5));
         }
         for (int i = 0; i < 8 && std::abs(rPlane - lPlane) > 1; ++i) {
             const int mPlane = static_cast<int>(std::floor((lPlane + rPlane) / 2.0));
