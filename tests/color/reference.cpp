@@ -48,6 +48,36 @@ private:
     int m_lineNumber;
 };
 
+// Adds what one line says to the seeds read so far; false for a line of no known shape, or one
+// before the first seed.
+bool addLine(const LineFields& fields, QList<SeedReference>& seeds)
+{
+    const QString& kind = fields.text(0);
+    if (kind == u"seed" && fields.size() == 5) {
+        seeds.append({fields.color(1), fields.number(2), fields.number(3), fields.number(4), {}, {}});
+        return true;
+    }
+    if (seeds.isEmpty())
+        return false;
+    QList<PaletteReference>& palettes = seeds.last().palettes;
+    if (kind == u"role" && fields.size() == 3) {
+        seeds.last().roles.append(std::pair(fields.text(1), fields.color(2)));
+        return true;
+    }
+    if (kind == u"palette" && fields.size() == 5) {
+        palettes.append({fields.text(1), fields.number(2), fields.number(3), fields.color(4), {}});
+        return true;
+    }
+    // One column per palette line above, and the tones in order without a gap.
+    if (kind == u"tone" && fields.size() == 2 + palettes.size() && !palettes.isEmpty() &&
+        fields.text(1) == QString::number(palettes.first().tones.size())) {
+        for (qsizetype i = 0; i < palettes.size(); ++i)
+            palettes[i].tones.append(fields.color(2 + i));
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QList<SeedReference> readReference()
@@ -62,25 +92,8 @@ QList<SeedReference> readReference()
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const LineFields fields(line.split(u' ', Qt::SkipEmptyParts), lineNumber);
-        const QString& kind = fields.text(0);
-        if (kind == u"seed" && fields.size() == 5) {
-            seeds.append({fields.color(1), fields.number(2), fields.number(3), fields.number(4), {}, {}});
-        } else if (seeds.isEmpty()) {
+        if (!addLine(fields, seeds))
             fields.fail();
-        } else if (kind == u"role" && fields.size() == 3) {
-            seeds.last().roles.append(std::pair(fields.text(1), fields.color(2)));
-        } else if (kind == u"palette" && fields.size() == 5) {
-            seeds.last().palettes.append(
-                {fields.text(1), fields.number(2), fields.number(3), fields.color(4), {}});
-        } else if (QList<PaletteReference>& palettes = seeds.last().palettes;
-                   kind == u"tone" && fields.size() == 2 + palettes.size() && !palettes.isEmpty() &&
-                   fields.text(1) == QString::number(palettes.first().tones.size())) {
-            // One column per palette line above, and the tones in order without a gap.
-            for (qsizetype i = 0; i < palettes.size(); ++i)
-                palettes[i].tones.append(fields.color(2 + i));
-        } else {
-            fields.fail();
-        }
     }
     return seeds;
 }

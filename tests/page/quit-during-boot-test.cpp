@@ -142,8 +142,8 @@ private slots:
         QString state;
         const QJsonObject runtimes =
             QJsonDocument::fromJson(listing.readAllStandardOutput())["devices"].toObject();
-        for (const QJsonValue& devices : runtimes) {
-            for (const QJsonValue& device : devices.toArray()) {
+        for (const QJsonValue devices : runtimes) {
+            for (const QJsonValue device : devices.toArray()) {
                 if (device["udid"].toString() == shutDownDevice)
                     state = device["state"].toString();
             }

@@ -8,9 +8,10 @@
 #include <QString>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 
-#include <signal.h>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): kill() is POSIX, not C++
 
 // Process ids that stand-in tools append to a record file, one a line, as they start.
 inline QList<qint64> processIdsIn(const QString& record)
@@ -37,11 +38,9 @@ inline QList<qint64> processIdsIn(const QString& record)
             const QList<qint64> processes = processIdsIn(record);
             if (processes.size() < count)
                 return false;
-            for (const qint64 process : processes) {
-                if (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH)
-                    return false;
-            }
-            return true;
+            return std::ranges::all_of(processes, [](qint64 process) {
+                return ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+            });
         },
         timeoutMs);
     QCoreApplication::sendPostedEvents();
