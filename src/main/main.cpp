@@ -1,12 +1,11 @@
 #include "main/quit-once-listed.h"
+#include "platform/console.h"
 #include "platform/failure-report.h"
 #include "platform/preference-store.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QtQml/QQmlExtensionPlugin>
-
-#include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(VelkaroPlugin)
 Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
@@ -19,9 +18,10 @@ void registerPreferenceStore()
     try {
         PreferenceStore::registerPlatformFormat();
     } catch (const std::exception& failure) {
-        std::fprintf(
-            stderr, "Could not set up the preference store (%s): the application may not work as expected.\n",
-            qPrintable(textFormOf(failure)));
+        console::writeLines(console::Stream::Errors,
+                            QStringLiteral("Could not set up the preference store (%1): the application "
+                                           "may not work as expected.")
+                                .arg(textFormOf(failure)));
     }
 }
 

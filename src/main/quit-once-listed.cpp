@@ -2,19 +2,19 @@
 
 #include "page/simulator-list-model.h"
 #include "page/simulator-list-page-state.h"
+#include "platform/console.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-
-#include <cstdio>
 
 void quitOnceListed(const QQmlApplicationEngine& engine)
 {
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
     auto* page = window ? window->findChild<SimulatorListPageState*>() : nullptr;
     if (!page) {
-        std::fprintf(stderr, "The window has no simulator list page.\n");
+        console::writeLines(console::Stream::Errors,
+                            QStringLiteral("The window has no simulator list page."));
         QCoreApplication::exit(EXIT_FAILURE);
         return;
     }
@@ -24,11 +24,14 @@ void quitOnceListed(const QQmlApplicationEngine& engine)
         [page] {
             switch (page->bodyState()) {
             case SimulatorListPageState::BodyState::Listed:
-                std::printf("Listed %zu devices\n", page->simulators()->devices().size());
+                console::writeLines(
+                    console::Stream::Output,
+                    QStringLiteral("Listed %1 devices").arg(page->simulators()->devices().size()));
                 QCoreApplication::exit(EXIT_SUCCESS);
                 break;
             case SimulatorListPageState::BodyState::Failed:
-                std::fprintf(stderr, "The page shows a failure: %s\n", qPrintable(page->errorMessage()));
+                console::writeLines(console::Stream::Errors,
+                                    QStringLiteral("The page shows a failure: ") + page->errorMessage());
                 QCoreApplication::exit(EXIT_FAILURE);
                 break;
             default:

@@ -2,6 +2,7 @@
 
 #include "platform/command-failure.h"
 #include "platform/command-output.h"
+#include "platform/console.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
@@ -13,7 +14,6 @@
 #include <QScopeGuard>
 
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -93,16 +93,6 @@ QString resolveProgram(const QString& name)
     return name;
 }
 
-void writeTo(FILE* stream, QByteArrayView bytes)
-{
-    // An empty chunk may have no storage at all, and fwrite from a null pointer is undefined even
-    // for no bytes.
-    if (bytes.isEmpty())
-        return;
-    std::fwrite(bytes.data(), 1, static_cast<size_t>(bytes.size()), stream);
-    std::fflush(stream);
-}
-
 // Settles with true when the process has finished and with false at once when it cannot be started;
 // awaiting QProcess's own started signal would wait out its whole timeout in the second case.
 QFuture<bool> whenEnded(QProcess& process)
@@ -132,7 +122,7 @@ QFuture<bool> whenEnded(QProcess& process)
                           QStringLiteral("workingDirectory: ") + directory.path + QStringLiteral("\n\n") +
                           QStringLiteral("  Check that ") + started.program + QStringLiteral(" exists\n") +
                           lastLine + QStringLiteral("\n\n");
-    writeTo(stderr, lines.toUtf8());
+    console::copy(console::Stream::Errors, lines.toUtf8());
     throw CommandFailure(commandLine + QStringLiteral(", error: ") + error +
                              QStringLiteral(", workingDirectory: ") + directory.path,
                          std::nullopt);
@@ -141,7 +131,7 @@ QFuture<bool> whenEnded(QProcess& process)
 QCoro::Task<CommandResult> runOne(CommandLine command, CommandRunner::AtQuit atQuit)
 {
     const QString commandLine = displayCommandLine(command);
-    writeTo(stdout, (QStringLiteral("$ ") + commandLine + u'\n').toUtf8());
+    console::writeLines(console::Stream::Output, QStringLiteral("$ ") + commandLine);
 
     const WorkingDirectory directory = currentWorkingDirectory();
     const CommandLine started{resolveProgram(command.program), command.arguments};
@@ -158,12 +148,12 @@ QCoro::Task<CommandResult> runOne(CommandLine command, CommandRunner::AtQuit atQ
     QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [&] {
         const QByteArray chunk = process.readAllStandardOutput();
         standardOutput += chunk;
-        writeTo(stdout, chunk);
+        console::copy(console::Stream::Output, chunk);
     });
     QObject::connect(&process, &QProcess::readyReadStandardError, &process, [&] {
         const QByteArray chunk = process.readAllStandardError();
         standardError += chunk;
-        writeTo(stderr, chunk);
+        console::copy(console::Stream::Errors, chunk);
     });
 
     // Once the application quits nothing resumes this coroutine, so the process is never destroyed
@@ -186,7 +176,8 @@ QCoro::Task<CommandResult> runOne(CommandLine command, CommandRunner::AtQuit atQ
         process.setReadChannel(channel);
         const QByteArray rest = process.readAll();
         (channel == QProcess::StandardOutput ? standardOutput : standardError) += rest;
-        writeTo(channel == QProcess::StandardOutput ? stdout : stderr, rest);
+        console::copy(channel == QProcess::StandardOutput ? console::Stream::Output : console::Stream::Errors,
+                      rest);
     }
 
     CommandResult result;

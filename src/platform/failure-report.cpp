@@ -1,10 +1,10 @@
 #include "platform/failure-report.h"
 
+#include "platform/console.h"
 #include "platform/failure.h"
 
 #include <boost/stacktrace.hpp>
 
-#include <cstdio>
 #include <sstream>
 
 namespace {
@@ -18,15 +18,6 @@ QString stackTraceOf(const std::exception& failure)
     return QString::fromStdString(text.str());
 }
 
-void writeConsoleLines(QString text)
-{
-    if (!text.endsWith(QLatin1Char('\n')))
-        text += QLatin1Char('\n');
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
-    std::fflush(stderr);
-}
-
 } // namespace
 
 QString textFormOf(const std::exception& failure)
@@ -38,6 +29,6 @@ QString textFormOf(const std::exception& failure)
 
 void reportFailure(const std::exception& failure)
 {
-    writeConsoleLines(textFormOf(failure));
-    writeConsoleLines(stackTraceOf(failure));
+    console::writeLines(console::Stream::Errors, textFormOf(failure));
+    console::writeLines(console::Stream::Errors, stackTraceOf(failure));
 }

@@ -1,5 +1,6 @@
 #include "platform/preference-store.h"
 
+#include "platform/console.h"
 #include "platform/failure.h"
 #include "platform/json-settings-format.h"
 #include "platform/preference-location.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
-#include <QLoggingCategory>
 #include <QSettings>
 #include <QTemporaryFile>
 #include <QtConcurrent/QtConcurrentRun>
@@ -20,8 +20,6 @@
 #include <memory>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcPreferences, "velkaro.preferences")
 
 struct ReadOutcome {
     QVariantHash entries;
@@ -90,8 +88,9 @@ void setAsideIfUnreadable(const QString& path)
     if (!QDir().rename(path, aside))
         throw Failure(QStringLiteral("%1 cannot be read (%2) and could not be moved aside to %3")
                           .arg(path, problem, aside));
-    qCWarning(lcPreferences).noquote()
-        << QStringLiteral("%1 could not be read (%2); moved aside to %3").arg(path, problem, aside);
+    console::writeLines(
+        console::Stream::Errors,
+        QStringLiteral("%1 could not be read (%2); moved aside to %3").arg(path, problem, aside));
 }
 
 QVariantHash readEntries(const PreferenceLocation& location)
@@ -179,8 +178,9 @@ void writeEntry(const PreferenceLocation& location, const QString& key, const QS
     } catch (const Failure& failure) {
         reason = failure.message();
     }
-    qCWarning(lcPreferences).noquote()
-        << QStringLiteral("%1 was not saved to %2: %3").arg(storedKey, location.describe(), reason);
+    console::writeLines(
+        console::Stream::Errors,
+        QStringLiteral("%1 was not saved to %2: %3").arg(storedKey, location.describe(), reason));
 }
 
 } // namespace

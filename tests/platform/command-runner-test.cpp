@@ -1,6 +1,7 @@
 #include "platform/command-failure.h"
 #include "platform/command-runner.h"
 #include "support/await-task.h"
+#include "support/captured-stream.h"
 #include "support/time-limits.h"
 
 #include <QDir>
@@ -30,48 +31,6 @@ template <typename T> std::optional<CommandFailure> commandFailureOf(QCoro::Task
     }
     return std::nullopt;
 }
-
-// Sends one of our own streams into a file while it lives, so that a test sees what the runner wrote
-// there and when.
-class CapturedStream {
-public:
-    explicit CapturedStream(int descriptor)
-        : m_descriptor(descriptor)
-    {
-        if (!m_file.open())
-            qFatal("no temporary file for a captured stream");
-        std::fflush(nullptr);
-        m_saved = ::dup(descriptor);
-        ::dup2(m_file.handle(), descriptor);
-    }
-    // QTest reports a failed check on standard output at once, so on failure the capture is passed on.
-    ~CapturedStream()
-    {
-        std::fflush(nullptr);
-        ::dup2(m_saved, m_descriptor);
-        ::close(m_saved);
-        if (QTest::currentTestFailed()) {
-            const QByteArray captured = bytes();
-            [[maybe_unused]] const auto written =
-                ::write(m_descriptor, captured.constData(), captured.size());
-        }
-    }
-    CapturedStream(const CapturedStream&) = delete;
-    CapturedStream& operator=(const CapturedStream&) = delete;
-
-    QByteArray bytes() const
-    {
-        std::fflush(nullptr);
-        QFile file(m_file.fileName());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    QString text() const { return QString::fromUtf8(bytes()); }
-
-private:
-    int m_descriptor;
-    int m_saved = -1;
-    QTemporaryFile m_file;
-};
 
 // Changes our current directory and goes back to where we were, even into a directory that has no
 // path any more.

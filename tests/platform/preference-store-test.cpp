@@ -2,14 +2,15 @@
 #include "platform/json-settings-format.h"
 #include "platform/preference-store.h"
 #include "support/await-task.h"
+#include "support/captured-stream.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSemaphore>
@@ -57,26 +58,6 @@ const QString favourites = QStringLiteral("favoriteSimulators");
 const QString storedKey = QStringLiteral("velkaro.favoriteSimulators");
 const char* const keepSavingArgument = "--keep-saving";
 const char* const saveOnFullDiskArgument = "--save-on-full-disk";
-
-// The store's console lines, whichever thread wrote them.
-QMutex consoleMutex;
-QStringList consoleLines;
-QtMessageHandler forwardMessage = nullptr;
-
-void captureConsole(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (context.category && qstrcmp(context.category, "velkaro.preferences") == 0) {
-        const QMutexLocker lock(&consoleMutex);
-        consoleLines.append(message);
-    }
-    forwardMessage(type, context, message);
-}
-
-QStringList takeConsoleLines()
-{
-    const QMutexLocker lock(&consoleMutex);
-    return std::exchange(consoleLines, {});
-}
 
 void writeBytes(const QString& path, const QByteArray& content)
 {
@@ -176,21 +157,23 @@ QStringList savedInRound(int round)
     return list;
 }
 
-// The child side of the kill test: saves ever new lists until it is killed. A warning means a
+// The child side of the kill test: saves ever new lists until it is killed. A console line means a
 // save failed, which would make the test pass on a file that never changed, so it ends the child.
 [[noreturn]] void keepSaving(const QString& path)
 {
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            std::_Exit(3);
-    });
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);
+    const CapturedStream errors(STDERR_FILENO, folder);
     PreferenceStore::registerPlatformFormat();
     PreferenceStore::setFilePath(path);
     PreferenceStore* store = openStore();
     for (int round = 0;; ++round) {
         store->writeTextList(favourites, savedInRound(round));
         store->waitForWrites();
+        if (!errors.bytes().isEmpty()) {
+            errors.passOn();
+            std::_Exit(3);
+        }
         if (round == 0) {
             std::fputs("saved\n", stdout);
             std::fflush(stdout);
@@ -231,7 +214,6 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         PreferenceStore::registerPlatformFormat();
-        forwardMessage = qInstallMessageHandler(captureConsole);
     }
 
     void init()
@@ -241,13 +223,14 @@ private slots:
         m_folder = m_home->filePath(QStringLiteral("Velkaro"));
         m_file = m_folder + QStringLiteral("/Velkaro.json");
         PreferenceStore::setFilePath(m_file);
-        takeConsoleLines();
+        m_errors = std::make_unique<CapturedStream>(STDERR_FILENO);
     }
 
     void cleanup()
     {
         PreferenceStore::resetForTests();
         PreferenceStore::setReadHookForTests({});
+        m_errors.reset();
         m_home.reset();
     }
 
@@ -280,7 +263,7 @@ private slots:
 
         PreferenceStore::resetForTests();
         QCOMPARE(openStore()->readTextList(favourites), OptionalList(list));
-        QVERIFY(takeConsoleLines().isEmpty());
+        QVERIFY(m_errors->takeLines().isEmpty());
     }
 
     void readsWhatTheFileHoldsAndWritesKeepTheRest_data()
@@ -428,7 +411,7 @@ private slots:
 
         QCOMPARE(storedValue(m_file).toStringList(), QStringList{"last"});
         QCOMPARE(storedValue(m_file, QStringLiteral("velkaro.other")).toStringList(), QStringList{"kept"});
-        QVERIFY(takeConsoleLines().isEmpty());
+        QVERIFY(m_errors->takeLines().isEmpty());
     }
 
     void aReadOnlyFolderKeepsTheStoreWorking_data()
@@ -462,7 +445,7 @@ private slots:
         QCOMPARE(store->readTextList(favourites), texts({"B", "C"}));
         store->waitForWrites();
 
-        const QStringList lines = takeConsoleLines();
+        const QStringList lines = m_errors->takeLines();
         QCOMPARE(lines.size(), 2);
         for (const QString& line : lines) {
             QVERIFY2(line.contains(storedKey) && line.contains(m_file), qPrintable(line));
@@ -517,7 +500,7 @@ private slots:
             QCOMPARE(readBytes(asidePath + QStringLiteral("/inside")), QByteArray("kept"));
         else
             QCOMPARE(readBytes(asidePath), content);
-        const QStringList lines = takeConsoleLines();
+        const QStringList lines = m_errors->takeLines();
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().contains(asidePath), qPrintable(lines.first()));
         QCOMPARE(storedValue(m_file).toStringList(), QStringList{"B"});
@@ -606,6 +589,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<CapturedStream> m_errors; // what the store writes to the console
     QString m_folder;
     QString m_file;
 };
