@@ -1,6 +1,5 @@
 #include "page/simulator-list-page-state.h"
 
-#include "platform/command-runner.h"
 #include "platform/failure-report.h"
 #include "platform/failure.h"
 #include "platform/preference-store.h"
@@ -68,14 +67,13 @@ QCoro::Task<> SimulatorListPageState::_fetchSimulators()
     const ListingTicket listing = startListing();
     const QPointer<SimulatorListPageState> self(this);
     try {
-        CommandRunner runner;
-        const QList<CommandResult> results = co_await runner.run(listDevicesCommandLine());
+        const simctl::ListingOutput output = co_await simctl::listSimulators();
         if (!self)
             co_return;
         co_await favoritesLoadEndedOrOverdue();
         if (!self)
             co_return;
-        finishListing(listing, devicesFromListingResults(results, _favoriteSimulators));
+        finishListing(listing, output.devices(_favoriteSimulators));
     } catch (const std::exception& failure) {
         if (self)
             failListing(listing, failure);
@@ -99,7 +97,8 @@ bool SimulatorListPageState::isSuperseded(ListingTicket listing) const
     return listing.startOrder < m_newestEndedListing;
 }
 
-void SimulatorListPageState::finishListing(ListingTicket listing, std::vector<SimulatorDevice> devices)
+void SimulatorListPageState::finishListing(ListingTicket listing,
+                                           std::vector<simctl::SimulatorDevice> devices)
 {
     if (isSuperseded(listing))
         return;
@@ -128,7 +127,7 @@ void SimulatorListPageState::failListing(ListingTicket listing, const std::excep
 QCoro::Task<> SimulatorListPageState::_bootSimulator(QString udid)
 {
     const QPointer<SimulatorListPageState> self(this);
-    const BootOutcome outcome = co_await ::bootSimulator(std::move(udid));
+    const simctl::BootOutcome outcome = co_await simctl::bootSimulator(std::move(udid));
     if (!self)
         co_return; // the window has gone: there is no page left to tell
     if (outcome.succeeded)
@@ -204,7 +203,7 @@ void SimulatorListPageState::markListedFavorites()
 
 void SimulatorListPageState::_toggleFavorite(int row)
 {
-    const SimulatorDevice& device = _simulators.devices().at(static_cast<size_t>(row));
+    const simctl::SimulatorDevice& device = _simulators.devices().at(static_cast<size_t>(row));
     const FavoriteToggle toggle{device.udid, !device.isFavorite};
     applyFavoriteToggle(_favoriteSimulators, toggle);
     if (m_favoritesLoad != FavoritesLoad::Loaded)

@@ -92,7 +92,7 @@ private:
 
     ListingTicket startListing();
     [[nodiscard]] bool isSuperseded(ListingTicket listing) const;
-    void finishListing(ListingTicket listing, std::vector<SimulatorDevice> devices);
+    void finishListing(ListingTicket listing, std::vector<simctl::SimulatorDevice> devices);
     void failListing(ListingTicket listing, const std::exception& failure);
 
     SimulatorListModel _simulators;

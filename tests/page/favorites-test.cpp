@@ -31,7 +31,7 @@ const QByteArray fourDevices = R"({"devices" : {"com.apple.CoreSimulator.SimRunt
 QStringList udidsOf(SimulatorListModel* model)
 {
     QStringList udids;
-    for (const SimulatorDevice& device : model->devices())
+    for (const simctl::SimulatorDevice& device : model->devices())
         udids << device.udid;
     return udids;
 }
@@ -39,7 +39,7 @@ QStringList udidsOf(SimulatorListModel* model)
 QStringList favoriteUdidsOf(SimulatorListModel* model)
 {
     QStringList udids;
-    for (const SimulatorDevice& device : model->devices())
+    for (const simctl::SimulatorDevice& device : model->devices())
         if (device.isFavorite)
             udids << device.udid;
     return udids;
