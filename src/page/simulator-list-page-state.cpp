@@ -162,7 +162,7 @@ QCoro::Task<> SimulatorListPageState::_loadFavoriteSimulators()
         if (!self)
             co_return;
         _favoritesLoad = FavoritesLoad::NotLoaded;
-        emit favoritesSettled();
+        emit _favoritesSettled.settled();
         reportFailure(failure);
     }
 }
@@ -178,20 +178,20 @@ void SimulatorListPageState::_adoptStoredFavorites(const QStringList& stored)
         _listedWithoutStoredFavorites = false;
     }
     emit favoriteSimulatorsChanged();
-    emit favoritesSettled();
+    emit _favoritesSettled.settled();
 }
 
 QCoro::Task<> SimulatorListPageState::_favoritesLoadEnded()
 {
     if (_favoritesLoad == FavoritesLoad::Loading)
-        co_await qCoro(this, &SimulatorListPageState::favoritesSettled);
+        co_await qCoro(&_favoritesSettled, &FavoritesSettled::settled);
 }
 
 QCoro::Task<> SimulatorListPageState::_favoritesLoadEndedOrOverdue()
 {
     if (_favoritesLoad == FavoritesLoad::Loading && !_favoritesWaitEnd.hasExpired())
         co_await qCoro(
-            this, &SimulatorListPageState::favoritesSettled,
+            &_favoritesSettled, &FavoritesSettled::settled,
             std::chrono::ceil<std::chrono::milliseconds>(_favoritesWaitEnd.remainingTimeAsDuration()));
 }
 

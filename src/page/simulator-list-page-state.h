@@ -1,6 +1,7 @@
 #pragma once
 
 #include "favorites/favorite-list.h"
+#include "page/favorites-settled.h"
 #include "page/simulator-list-model.h"
 
 #include <QDeadlineTimer>
@@ -60,8 +61,6 @@ signals:
     void favoriteSimulatorsChanged();
     // A transient message for the message bar at the bottom of the window.
     void messageShown(const QString& text);
-    // The favourites load has ended, whether it succeeded or not.
-    void favoritesSettled();
 
 private:
     struct ListingTicket {
@@ -103,6 +102,7 @@ private:
     QStringList _favoriteSimulators;
 
     FavoritesLoad _favoritesLoad = FavoritesLoad::NotLoaded;
+    FavoritesSettled _favoritesSettled{this};
     std::chrono::milliseconds _favoritesWaitLimit = _defaultFavoritesWaitLimit;
     QDeadlineTimer _favoritesWaitEnd;
     QList<FavoriteToggle> _togglesBeforeLoad;
