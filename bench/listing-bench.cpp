@@ -39,7 +39,7 @@ void listingProcessing(benchmark::State& state)
     const std::string& listing = listingOf(deviceCount);
     const QStringList favorites = everydayFavorites(deviceCount);
     for (auto _ : state) {
-        std::vector<SimulatorDevice> devices = readSimulatorListing(listing, favorites);
+        std::vector<simctl::SimulatorDevice> devices = simctl::readSimulatorListing(listing, favorites);
         benchmark::DoNotOptimize(devices.data());
     }
     setBytes(state, listing.size());
@@ -75,7 +75,7 @@ void markingFavorites(benchmark::State& state, std::size_t favoriteCount)
     const std::string& listing = listingOf(deviceCount);
     const QStringList favorites = spreadFavorites(deviceCount, favoriteCount);
     for (auto _ : state) {
-        std::vector<SimulatorDevice> devices = readSimulatorListing(listing, favorites);
+        std::vector<simctl::SimulatorDevice> devices = simctl::readSimulatorListing(listing, favorites);
         benchmark::DoNotOptimize(devices.data());
     }
     setBytes(state, listing.size());

@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size % 2 == 1)
         favorites.append(QStringLiteral("A"));
     try {
-        const std::vector<SimulatorDevice> devices = readSimulatorListing(text, favorites);
+        const std::vector<simctl::SimulatorDevice> devices = simctl::readSimulatorListing(text, favorites);
         // Favourites come first: once a device that is not one appears, no favourite may follow.
         bool pastFavorites = false;
-        for (const SimulatorDevice& device : devices) {
+        for (const simctl::SimulatorDevice& device : devices) {
             if (device.isFavorite != favorites.contains(device.udid)) {
                 std::fprintf(stderr, "device %s marked %d against the favourites\n", qPrintable(device.udid),
                              device.isFavorite);

@@ -20,7 +20,7 @@ QVariant SimulatorListModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const SimulatorDevice& device = m_devices[static_cast<size_t>(index.row())];
+    const simctl::SimulatorDevice& device = m_devices[static_cast<size_t>(index.row())];
     switch (role) {
     case UdidRole:
         return device.udid;
@@ -46,7 +46,7 @@ QHash<int, QByteArray> SimulatorListModel::roleNames() const
     };
 }
 
-void SimulatorListModel::replace(std::vector<SimulatorDevice> devices)
+void SimulatorListModel::replace(std::vector<simctl::SimulatorDevice> devices)
 {
     beginResetModel();
     m_devices = std::move(devices);
@@ -56,7 +56,7 @@ void SimulatorListModel::replace(std::vector<SimulatorDevice> devices)
 void SimulatorListModel::markFavorites(const QSet<QString>& favorites)
 {
     for (size_t row = 0; row < m_devices.size(); ++row) {
-        SimulatorDevice& device = m_devices[row];
+        simctl::SimulatorDevice& device = m_devices[row];
         const bool isFavorite = favorites.contains(device.udid);
         if (device.isFavorite == isFavorite)
             continue;
@@ -68,7 +68,7 @@ void SimulatorListModel::markFavorites(const QSet<QString>& favorites)
 
 void SimulatorListModel::putFavoritesFirst()
 {
-    const auto isFavorite = [](const SimulatorDevice& device) { return device.isFavorite; };
+    const auto isFavorite = [](const simctl::SimulatorDevice& device) { return device.isFavorite; };
     if (std::is_partitioned(m_devices.begin(), m_devices.end(), isFavorite))
         return;
     beginResetModel();

@@ -22,15 +22,15 @@ public:
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
-    [[nodiscard]] const std::vector<SimulatorDevice>& devices() const { return m_devices; }
+    [[nodiscard]] const std::vector<simctl::SimulatorDevice>& devices() const { return m_devices; }
     [[nodiscard]] bool isEmpty() const { return m_devices.empty(); }
 
-    void replace(std::vector<SimulatorDevice> devices);
+    void replace(std::vector<simctl::SimulatorDevice> devices);
     // Marks exactly the devices whose identifier is among the favourites.
     void markFavorites(const QSet<QString>& favorites);
     // Moves the marked devices in front of the others; each group keeps its order.
     void putFavoritesFirst();
 
 private:
-    std::vector<SimulatorDevice> m_devices;
+    std::vector<simctl::SimulatorDevice> m_devices;
 };

@@ -1,6 +1,5 @@
 #include "page/simulator-list-page-state.h"
 
-#include "platform/command-runner.h"
 #include "platform/failure-report.h"
 #include "platform/failure.h"
 #include "platform/preference-store.h"
@@ -49,7 +48,7 @@ SimulatorListPageState::BodyState SimulatorListPageState::_buildBody() const
     return BodyState::Listed;
 }
 
-template <typename Change> void SimulatorListPageState::changeState(Change&& change)
+template <typename Change> void SimulatorListPageState::_changeState(Change&& change)
 {
     const bool wasLoading = _isLoading;
     const std::optional<QString> previousError = _errorMessage;
@@ -65,27 +64,26 @@ template <typename Change> void SimulatorListPageState::changeState(Change&& cha
 
 QCoro::Task<> SimulatorListPageState::_fetchSimulators()
 {
-    const ListingTicket listing = startListing();
+    const ListingTicket listing = _startListing();
     const QPointer<SimulatorListPageState> self(this);
     try {
-        CommandRunner runner;
-        const QList<CommandResult> results = co_await runner.run(listDevicesCommandLine());
+        const simctl::ListingOutput output = co_await simctl::listSimulators();
         if (!self)
             co_return;
-        co_await favoritesLoadEndedOrOverdue();
+        co_await _favoritesLoadEndedOrOverdue();
         if (!self)
             co_return;
-        finishListing(listing, devicesFromListingResults(results, _favoriteSimulators));
+        _finishListing(listing, output.devices(_favoriteSimulators));
     } catch (const std::exception& failure) {
         if (self)
-            failListing(listing, failure);
+            _failListing(listing, failure);
     }
 }
 
-SimulatorListPageState::ListingTicket SimulatorListPageState::startListing()
+SimulatorListPageState::ListingTicket SimulatorListPageState::_startListing()
 {
-    const ListingTicket listing{++m_listingsStarted};
-    changeState([this] {
+    const ListingTicket listing{++_listingsStarted};
+    _changeState([this] {
         _isLoading = true;
         _errorMessage.reset();
     });
@@ -94,18 +92,19 @@ SimulatorListPageState::ListingTicket SimulatorListPageState::startListing()
 
 // A listing that ends after a later-started one has ended would show older states than the page
 // already shows, so it changes nothing.
-bool SimulatorListPageState::isSuperseded(ListingTicket listing) const
+bool SimulatorListPageState::_isSuperseded(ListingTicket listing) const
 {
-    return listing.startOrder < m_newestEndedListing;
+    return listing.startOrder < _newestEndedListing;
 }
 
-void SimulatorListPageState::finishListing(ListingTicket listing, std::vector<SimulatorDevice> devices)
+void SimulatorListPageState::_finishListing(ListingTicket listing,
+                                            std::vector<simctl::SimulatorDevice> devices)
 {
-    if (isSuperseded(listing))
+    if (_isSuperseded(listing))
         return;
-    m_newestEndedListing = listing.startOrder;
-    m_listedWithoutStoredFavorites = m_favoritesLoad != FavoritesLoad::Loaded;
-    changeState([&] {
+    _newestEndedListing = listing.startOrder;
+    _listedWithoutStoredFavorites = _favoritesLoad != FavoritesLoad::Loaded;
+    _changeState([&] {
         _simulators.replace(std::move(devices));
         // An earlier-started listing may have failed while this one ran; its error is older news.
         _errorMessage.reset();
@@ -113,13 +112,13 @@ void SimulatorListPageState::finishListing(ListingTicket listing, std::vector<Si
     });
 }
 
-void SimulatorListPageState::failListing(ListingTicket listing, const std::exception& failure)
+void SimulatorListPageState::_failListing(ListingTicket listing, const std::exception& failure)
 {
     reportFailure(failure);
-    if (isSuperseded(listing))
+    if (_isSuperseded(listing))
         return;
-    m_newestEndedListing = listing.startOrder;
-    changeState([&] {
+    _newestEndedListing = listing.startOrder;
+    _changeState([&] {
         _errorMessage = QStringLiteral("Error fetching simulators: ") + textFormOf(failure);
         _isLoading = false;
     });
@@ -128,7 +127,7 @@ void SimulatorListPageState::failListing(ListingTicket listing, const std::excep
 QCoro::Task<> SimulatorListPageState::_bootSimulator(QString udid)
 {
     const QPointer<SimulatorListPageState> self(this);
-    const BootOutcome outcome = co_await ::bootSimulator(std::move(udid));
+    const simctl::BootOutcome outcome = co_await simctl::bootSimulator(std::move(udid));
     if (!self)
         co_return; // the window has gone: there is no page left to tell
     if (outcome.succeeded)
@@ -145,58 +144,58 @@ void SimulatorListPageState::_showMessage(const QString& text)
 QCoro::Task<> SimulatorListPageState::_loadFavoriteSimulators()
 {
     const QPointer<SimulatorListPageState> self(this);
-    m_favoritesLoad = FavoritesLoad::Loading;
-    m_favoritesWaitEnd.setRemainingTime(m_favoritesWaitLimit);
+    _favoritesLoad = FavoritesLoad::Loading;
+    _favoritesWaitEnd.setRemainingTime(_favoritesWaitLimit);
     try {
         PreferenceStore* store = co_await PreferenceStore::open();
         if (!self)
             co_return;
-        adoptStoredFavorites(store->readTextList(favoriteSimulatorsKey).value_or(QStringList()));
+        _adoptStoredFavorites(store->readTextList(favoriteSimulatorsKey).value_or(QStringList()));
     } catch (const TypeFailure& failure) {
         // A stored value that is not a list of texts holds no identifier to keep: the first save
         // may replace it.
         if (!self)
             co_return;
-        adoptStoredFavorites({});
+        _adoptStoredFavorites({});
         reportFailure(failure);
     } catch (const std::exception& failure) {
         if (!self)
             co_return;
-        m_favoritesLoad = FavoritesLoad::NotLoaded;
-        emit favoritesSettled();
+        _favoritesLoad = FavoritesLoad::NotLoaded;
+        emit _favoritesSettled.settled();
         reportFailure(failure);
     }
 }
 
-void SimulatorListPageState::adoptStoredFavorites(const QStringList& stored)
+void SimulatorListPageState::_adoptStoredFavorites(const QStringList& stored)
 {
-    _favoriteSimulators = withPendingToggles(stored, m_togglesBeforeLoad);
-    m_togglesBeforeLoad.clear();
-    m_favoritesLoad = FavoritesLoad::Loaded;
-    markListedFavorites();
-    if (m_listedWithoutStoredFavorites) {
+    _favoriteSimulators = withPendingToggles(stored, _togglesBeforeLoad);
+    _togglesBeforeLoad.clear();
+    _favoritesLoad = FavoritesLoad::Loaded;
+    _markListedFavorites();
+    if (_listedWithoutStoredFavorites) {
         _simulators.putFavoritesFirst();
-        m_listedWithoutStoredFavorites = false;
+        _listedWithoutStoredFavorites = false;
     }
     emit favoriteSimulatorsChanged();
-    emit favoritesSettled();
+    emit _favoritesSettled.settled();
 }
 
-QCoro::Task<> SimulatorListPageState::favoritesLoadEnded()
+QCoro::Task<> SimulatorListPageState::_favoritesLoadEnded()
 {
-    if (m_favoritesLoad == FavoritesLoad::Loading)
-        co_await qCoro(this, &SimulatorListPageState::favoritesSettled);
+    if (_favoritesLoad == FavoritesLoad::Loading)
+        co_await qCoro(&_favoritesSettled, &FavoritesSettled::settled);
 }
 
-QCoro::Task<> SimulatorListPageState::favoritesLoadEndedOrOverdue()
+QCoro::Task<> SimulatorListPageState::_favoritesLoadEndedOrOverdue()
 {
-    if (m_favoritesLoad == FavoritesLoad::Loading && !m_favoritesWaitEnd.hasExpired())
+    if (_favoritesLoad == FavoritesLoad::Loading && !_favoritesWaitEnd.hasExpired())
         co_await qCoro(
-            this, &SimulatorListPageState::favoritesSettled,
-            std::chrono::ceil<std::chrono::milliseconds>(m_favoritesWaitEnd.remainingTimeAsDuration()));
+            &_favoritesSettled, &FavoritesSettled::settled,
+            std::chrono::ceil<std::chrono::milliseconds>(_favoritesWaitEnd.remainingTimeAsDuration()));
 }
 
-void SimulatorListPageState::markListedFavorites()
+void SimulatorListPageState::_markListedFavorites()
 {
     const QSet<QString> favorites(_favoriteSimulators.cbegin(), _favoriteSimulators.cend());
     _simulators.markFavorites(favorites);
@@ -204,13 +203,13 @@ void SimulatorListPageState::markListedFavorites()
 
 void SimulatorListPageState::_toggleFavorite(int row)
 {
-    const SimulatorDevice& device = _simulators.devices().at(static_cast<size_t>(row));
+    const simctl::SimulatorDevice& device = _simulators.devices().at(static_cast<size_t>(row));
     const FavoriteToggle toggle{device.udid, !device.isFavorite};
     applyFavoriteToggle(_favoriteSimulators, toggle);
-    if (m_favoritesLoad != FavoritesLoad::Loaded)
-        m_togglesBeforeLoad.append(toggle);
+    if (_favoritesLoad != FavoritesLoad::Loaded)
+        _togglesBeforeLoad.append(toggle);
     // Every card of that identifier changes with it, so that each mark keeps telling the truth.
-    markListedFavorites();
+    _markListedFavorites();
     emit favoriteSimulatorsChanged();
     _saveFavoriteSimulators();
 }
@@ -219,11 +218,11 @@ QCoro::Task<> SimulatorListPageState::_saveFavoriteSimulators()
 {
     const QPointer<SimulatorListPageState> self(this);
     try {
-        if (m_favoritesLoad == FavoritesLoad::NotLoaded)
+        if (_favoritesLoad == FavoritesLoad::NotLoaded)
             co_await _loadFavoriteSimulators();
         else
-            co_await favoritesLoadEnded();
-        if (!self || m_favoritesLoad != FavoritesLoad::Loaded)
+            co_await _favoritesLoadEnded();
+        if (!self || _favoritesLoad != FavoritesLoad::Loaded)
             co_return; // never write over stored identifiers that this run has not seen
         PreferenceStore* store = co_await PreferenceStore::open();
         if (!self)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "favorites/favorite-list.h"
+#include "page/favorites-settled.h"
 #include "page/simulator-list-model.h"
 
 #include <QDeadlineTimer>
@@ -15,6 +16,8 @@
 
 // The page's state and the only holder of what changes. QML reads its properties and calls its
 // commands; each command starts an operation and returns without waiting for it.
+// Names: private data members and functions begin with "_" (_isLoading, _fetchSimulators); public
+// ones, and with them everything that QML sees, do not.
 class SimulatorListPageState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -49,7 +52,7 @@ public:
 
     // How long a listing holds its output for the favourites load that the start hook begins. Tests
     // that hold the store on purpose set it so that the hold, not the machine's speed, decides.
-    void setFavoritesWaitLimit(std::chrono::milliseconds limit) { m_favoritesWaitLimit = limit; }
+    void setFavoritesWaitLimit(std::chrono::milliseconds limit) { _favoritesWaitLimit = limit; }
 
 signals:
     void isLoadingChanged();
@@ -58,8 +61,6 @@ signals:
     void favoriteSimulatorsChanged();
     // A transient message for the message bar at the bottom of the window.
     void messageShown(const QString& text);
-    // The favourites load has ended, whether it succeeded or not.
-    void favoritesSettled();
 
 private:
     struct ListingTicket {
@@ -76,37 +77,38 @@ private:
     // Whether the stored favourites are known. Until they are, a save could replace identifiers
     // that this run never saw, and a listing would mark devices from an incomplete list.
     enum class FavoritesLoad { NotLoaded, Loading, Loaded };
-    QCoro::Task<> favoritesLoadEnded();
+    QCoro::Task<> _favoritesLoadEnded();
     // A listing holds its output for the load for a while, so that stored favourites come first
     // from the first listed frame, but a store that never answers (a hung network home folder)
     // must not keep the list from the user: after the limit the list shows with the favourites
     // known so far, and the load, when it ends, brings the marks and the order up to date.
-    static constexpr std::chrono::milliseconds defaultFavoritesWaitLimit{2000};
-    QCoro::Task<> favoritesLoadEndedOrOverdue();
-    void adoptStoredFavorites(const QStringList& stored);
-    void markListedFavorites();
+    static constexpr std::chrono::milliseconds _defaultFavoritesWaitLimit{2000};
+    QCoro::Task<> _favoritesLoadEndedOrOverdue();
+    void _adoptStoredFavorites(const QStringList& stored);
+    void _markListedFavorites();
     [[nodiscard]] BodyState _buildBody() const;
 
     // Applies a change and announces, once each, the properties that it changed.
-    template <typename Change> void changeState(Change&& change);
+    template <typename Change> void _changeState(Change&& change);
 
-    ListingTicket startListing();
-    [[nodiscard]] bool isSuperseded(ListingTicket listing) const;
-    void finishListing(ListingTicket listing, std::vector<SimulatorDevice> devices);
-    void failListing(ListingTicket listing, const std::exception& failure);
+    ListingTicket _startListing();
+    [[nodiscard]] bool _isSuperseded(ListingTicket listing) const;
+    void _finishListing(ListingTicket listing, std::vector<simctl::SimulatorDevice> devices);
+    void _failListing(ListingTicket listing, const std::exception& failure);
 
     SimulatorListModel _simulators;
     bool _isLoading = true;
     std::optional<QString> _errorMessage;
     QStringList _favoriteSimulators;
 
-    FavoritesLoad m_favoritesLoad = FavoritesLoad::NotLoaded;
-    std::chrono::milliseconds m_favoritesWaitLimit = defaultFavoritesWaitLimit;
-    QDeadlineTimer m_favoritesWaitEnd;
-    QList<FavoriteToggle> m_togglesBeforeLoad;
+    FavoritesLoad _favoritesLoad = FavoritesLoad::NotLoaded;
+    FavoritesSettled _favoritesSettled{this};
+    std::chrono::milliseconds _favoritesWaitLimit = _defaultFavoritesWaitLimit;
+    QDeadlineTimer _favoritesWaitEnd;
+    QList<FavoriteToggle> _togglesBeforeLoad;
     // The list shown was sorted without the stored favourites.
-    bool m_listedWithoutStoredFavorites = false;
+    bool _listedWithoutStoredFavorites = false;
 
-    quint64 m_listingsStarted = 0;
-    quint64 m_newestEndedListing = 0; // start order of the latest-started listing that has ended
+    quint64 _listingsStarted = 0;
+    quint64 _newestEndedListing = 0; // start order of the latest-started listing that has ended
 };

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <unordered_map>
 
+namespace simctl {
+
 QString runtimeVersion(QStringView runtimeIdentifier)
 {
     QString version = runtimeIdentifier.sliced(runtimeIdentifier.lastIndexOf(u'.') + 1).toString();
@@ -665,3 +667,5 @@ std::vector<SimulatorDevice> readSimulatorListing(std::string_view utf8Json,
     }
     return std::move(reading.devices);
 }
+
+} // namespace simctl

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace simctl {
+
 // The version text that a device name carries: the identifier's last "."-separated piece with every
 // "-" turned into "." ("com.apple.CoreSimulator.SimRuntime.iOS-17-0" gives "iOS.17.0"). Old
 // name-keyed listings ("iOS 8.1") give only the digits after the last dot, as the tool's users saw.
@@ -29,3 +31,5 @@
 // over a type failure, and of several type failures the first in listing order is reported.
 [[nodiscard]] std::vector<SimulatorDevice> readSimulatorListing(std::string_view utf8Json,
                                                                 const QStringList& favoriteSimulators);
+
+} // namespace simctl

@@ -7,6 +7,8 @@
 
 #include <QUrl>
 
+namespace simctl {
+
 namespace {
 
 const QString bootFailurePrefix = QStringLiteral("Error booting simulator: ");
@@ -73,3 +75,5 @@ QCoro::Task<BootOutcome> bootSimulator(QString udid)
         co_return BootOutcome{false, bootFailurePrefix + textFormOf(failure)};
     }
 }
+
+} // namespace simctl

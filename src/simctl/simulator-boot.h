@@ -3,6 +3,8 @@
 #include <QString>
 #include <qcorotask.h>
 
+namespace simctl {
+
 // What a boot ends with: whether it succeeded, and the message that tells the user.
 struct BootOutcome {
     bool succeeded = false;
@@ -12,3 +14,5 @@ struct BootOutcome {
 // Boots the device with this identifier, then brings up the application that shows simulators.
 // Never throws: every failure becomes an outcome whose message starts "Error booting simulator: ".
 QCoro::Task<BootOutcome> bootSimulator(QString udid);
+
+} // namespace simctl

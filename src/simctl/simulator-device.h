@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace simctl {
+
 // One listed simulator device. Made only by the listing; afterwards only isFavorite changes, in place.
 struct SimulatorDevice {
     QString udid;
@@ -9,3 +11,5 @@ struct SimulatorDevice {
     QString state; // as the tool reports it
     bool isFavorite = false;
 };
+
+} // namespace simctl

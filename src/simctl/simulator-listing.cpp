@@ -1,22 +1,34 @@
 #include "simctl/simulator-listing.h"
 
+#include "platform/command-runner.h"
 #include "platform/failure.h"
 #include "simctl/listing-reader.h"
 
-QString listDevicesCommandLine()
+namespace simctl {
+
+ListingOutput::ListingOutput(QList<CommandResult> results)
+    : m_results(std::move(results))
 {
-    return QStringLiteral("xcrun simctl list devices available -j");
 }
 
-std::vector<SimulatorDevice> devicesFromListingResults(const QList<CommandResult>& results,
-                                                       const QStringList& favoriteSimulators)
+std::vector<SimulatorDevice> ListingOutput::devices(const QStringList& favoriteSimulators) const
 {
-    if (results.isEmpty())
+    if (m_results.isEmpty())
         throw Failure(QStringLiteral("Failed to fetch simulators: the listing command gave no result"));
-    const CommandResult& result = results.constFirst();
+    const CommandResult& result = m_results.constFirst();
     if (result.exitCode != 0)
         throw Failure(QStringLiteral("Failed to fetch simulators: ") + result.standardError());
     const QByteArray& output = result.standardOutputUtf8;
     return readSimulatorListing(std::string_view(output.constData(), static_cast<size_t>(output.size())),
                                 favoriteSimulators);
 }
+
+QCoro::Task<ListingOutput> listSimulators()
+{
+    CommandRunner runner;
+    QList<CommandResult> results =
+        co_await runner.run(QStringLiteral("xcrun simctl list devices available -j"));
+    co_return ListingOutput(std::move(results));
+}
+
+} // namespace simctl

@@ -4,16 +4,31 @@
 #include "simctl/simulator-device.h"
 
 #include <QList>
-#include <QString>
 #include <QStringList>
+#include <qcorotask.h>
 
 #include <vector>
 
-// The one command line that lists the available simulator devices as JSON.
-[[nodiscard]] QString listDevicesCommandLine();
+namespace simctl {
 
-// Turns the results of the listing command into the new device list, favourites first.
-// Throws a plain Failure ("Failed to fetch simulators: " and the standard error) when the command
-// ended with a non-zero exit code, and the reader's FormatFailure or TypeFailure for bad output.
-[[nodiscard]] std::vector<SimulatorDevice> devicesFromListingResults(const QList<CommandResult>& results,
-                                                                     const QStringList& favoriteSimulators);
+// What the listing command printed, read only when asked for the devices: the favourites that mark
+// them may still be on their way when the command ends.
+class ListingOutput {
+public:
+    explicit ListingOutput(QList<CommandResult> results);
+
+    // The new device list, favourites first. Throws a plain Failure ("Failed to fetch simulators: "
+    // and the standard error) when the command ended with a non-zero exit code, and the reader's
+    // FormatFailure or TypeFailure for bad output.
+    [[nodiscard]] std::vector<SimulatorDevice> devices(const QStringList& favoriteSimulators) const;
+
+private:
+    QList<CommandResult> m_results;
+};
+
+// Runs "xcrun simctl list devices available -j" on a runner of its own. Throws what the run throws:
+// CommandFailure when the command cannot be started or ends with a non-zero exit code, and
+// DecodingFailure when its output is not UTF-8.
+QCoro::Task<ListingOutput> listSimulators();
+
+} // namespace simctl

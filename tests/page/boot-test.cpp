@@ -62,7 +62,7 @@ private:
 
     static QString shutDownDevice(SimulatorListPageState& page)
     {
-        for (const SimulatorDevice& device : page.simulators()->devices())
+        for (const simctl::SimulatorDevice& device : page.simulators()->devices())
             if (device.state == QLatin1String("Shutdown"))
                 return device.udid;
         return {};
@@ -97,7 +97,7 @@ private slots:
         SimulatorListPageState page;
         listOnce(page);
         const QString udid = shutDownDevice(page);
-        const SimulatorDevice device{udid, {}, {}, false};
+        const simctl::SimulatorDevice device{udid, {}, {}, false};
         QFile::remove(m_log);
 
         bool listingStarted = false;
@@ -112,8 +112,9 @@ private slots:
         };
         QCOMPARE(invocations(), expected);
         const auto& devices = page.simulators()->devices();
-        const auto booted = std::find_if(devices.begin(), devices.end(),
-                                         [&](const SimulatorDevice& d) { return d.udid == device.udid; });
+        const auto booted =
+            std::find_if(devices.begin(), devices.end(),
+                         [&](const simctl::SimulatorDevice& d) { return d.udid == device.udid; });
         QCOMPARE(booted->state, QStringLiteral("Booted"));
     }
 

@@ -1,3 +1,4 @@
+#include "page/favorites-settled.h"
 #include "page/simulator-list-page-state.h"
 #include "platform/failure.h"
 #include "platform/preference-store.h"
@@ -31,7 +32,7 @@ const QByteArray fourDevices = R"({"devices" : {"com.apple.CoreSimulator.SimRunt
 QStringList udidsOf(SimulatorListModel* model)
 {
     QStringList udids;
-    for (const SimulatorDevice& device : model->devices())
+    for (const simctl::SimulatorDevice& device : model->devices())
         udids << device.udid;
     return udids;
 }
@@ -39,7 +40,7 @@ QStringList udidsOf(SimulatorListModel* model)
 QStringList favoriteUdidsOf(SimulatorListModel* model)
 {
     QStringList udids;
-    for (const SimulatorDevice& device : model->devices())
+    for (const simctl::SimulatorDevice& device : model->devices())
         if (device.isFavorite)
             udids << device.udid;
     return udids;
@@ -314,7 +315,7 @@ private slots:
         });
         const auto noHook = qScopeGuard([] { PreferenceStore::setReadHookForTests({}); });
         SimulatorListPageState page;
-        QSignalSpy loadsEnded(&page, &SimulatorListPageState::favoritesSettled);
+        QSignalSpy loadsEnded(page.findChild<FavoritesSettled*>(), &FavoritesSettled::settled);
         startPage(page);
         QTRY_COMPARE_WITH_TIMEOUT(loadsEnded.count(), 1, operationTimeLimitMs);
         QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{});

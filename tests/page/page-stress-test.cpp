@@ -154,7 +154,7 @@ private:
             *problem = QStringLiteral("an error from no listing: ") + m_page->errorMessage();
             return std::nullopt;
         }
-        const std::vector<SimulatorDevice>& devices = m_page->simulators()->devices();
+        const std::vector<simctl::SimulatorDevice>& devices = m_page->simulators()->devices();
         if (devices.empty()) {
             *problem = QStringLiteral("an empty page, which no listing gives");
             return std::nullopt;
@@ -169,7 +169,7 @@ private:
         if (!m_violation.isEmpty())
             return;
         const QStringList favorites = m_page->favoriteSimulators();
-        for (const SimulatorDevice& device : m_page->simulators()->devices()) {
+        for (const simctl::SimulatorDevice& device : m_page->simulators()->devices()) {
             if (device.isFavorite != favorites.contains(device.udid)) {
                 m_violation = QStringLiteral("%1 is marked %2 but the favourites are %3")
                                   .arg(device.udid, device.isFavorite ? "on" : "off", favorites.join(u','));
@@ -197,7 +197,7 @@ private:
         const PlannedListing& plan = m_planned.at(*shown);
         if (!plan.fails) {
             QStringList udids;
-            for (const SimulatorDevice& device : m_page->simulators()->devices())
+            for (const simctl::SimulatorDevice& device : m_page->simulators()->devices())
                 udids.append(device.udid);
             QStringList expected = plan.udids;
             udids.sort();

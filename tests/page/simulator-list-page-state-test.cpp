@@ -28,7 +28,7 @@ const QByteArray oneDevice = R"({"devices" : {
 QStringList namesOf(SimulatorListModel* model)
 {
     QStringList names;
-    for (const SimulatorDevice& device : model->devices())
+    for (const simctl::SimulatorDevice& device : model->devices())
         names << device.name;
     return names;
 }

@@ -13,19 +13,19 @@
 
 // One record as "udid|name|state", with "|favorite" when marked: a whole list compares in one line
 // and a mismatch shows which record differs.
-inline QStringList describe(const std::vector<SimulatorDevice>& devices)
+inline QStringList describe(const std::vector<simctl::SimulatorDevice>& devices)
 {
     QStringList lines;
-    for (const SimulatorDevice& device : devices)
+    for (const simctl::SimulatorDevice& device : devices)
         lines << device.udid + u'|' + device.name + u'|' + device.state +
                      (device.isFavorite ? QStringLiteral("|favorite") : QString());
     return lines;
 }
 
-inline std::vector<SimulatorDevice> read(const QByteArray& json, const QStringList& favorites = {})
+inline std::vector<simctl::SimulatorDevice> read(const QByteArray& json, const QStringList& favorites = {})
 {
-    return readSimulatorListing(std::string_view(json.constData(), static_cast<std::size_t>(json.size())),
-                                favorites);
+    return simctl::readSimulatorListing(
+        std::string_view(json.constData(), static_cast<std::size_t>(json.size())), favorites);
 }
 
 // Runs the reader and returns the text form of what it threw; a listing or another kind of

@@ -49,7 +49,7 @@ private slots:
     {
         QFETCH(QString, identifier);
         QFETCH(QString, version);
-        QCOMPARE(runtimeVersion(identifier), version);
+        QCOMPARE(simctl::runtimeVersion(identifier), version);
     }
 
     void listsTheDevices_data()
