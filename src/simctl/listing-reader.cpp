@@ -1,16 +1,16 @@
 #include "simctl/listing-reader.h"
 
 #include "platform/failure.h"
+#include "platform/run-with-stack.h"
+#include "simctl/json-text.h"
 
 #include <QSet>
 #include <QStringDecoder>
-#include <QThread>
 #include <boost/json/basic_parser_impl.hpp>
 #include <boost/system/error_code.hpp>
 
 #include <algorithm>
 #include <array>
-#include <exception>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -18,6 +18,25 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+// How the listing is read. A listing can hold thousands of devices, each with a dozen members that
+// nothing here uses, so no document tree is built: Boost.JSON's push parser calls ListingHandler
+// for every token (the callbacks are snake_case because that is the parser's interface), and the
+// handler keeps only what it needs.
+//
+// - Levels: the handler follows one open container per level of interest (`Level`): the top
+//   object, "devices", one runtime's array, one device object. Anything deeper, or anything beside
+//   them, is only validated by the parser and never copied.
+// - Duplicate members end as a document tree would have them: the last value of a device member
+//   wins; a repeated runtime keeps the place of its first appearance and the devices of its last.
+// - Failures: the parser's syntax errors become FormatFailure with line, column and byte offset
+//   (json_text::where); wrong types are recorded while reading and reported only once the whole
+//   text has proved valid, so a syntax error anywhere wins over a type failure.
+// - Depth: the parser recurses once per level. The first reading runs on the caller's stack with
+//   a limit that is safe on any thread; only a text that goes deeper is read again on a thread
+//   whose stack fits its measured depth (runWithStack).
+// - Lone surrogate escapes, which the parser refuses, are replaced and the text read again; only
+//   a text that fails is scanned for them.
 
 namespace simctl {
 
@@ -40,8 +59,6 @@ constexpr std::size_t inlineDepthLimit = 256;
 // Generous for a debug or sanitizer build (an optimised build needs under 100 bytes a level).
 constexpr std::size_t stackBytesPerLevel = 1024;
 constexpr std::size_t stackBytesBase = std::size_t{1} << 20;
-// macOS takes only whole pages for a thread's stack (16 KiB on Apple silicon) and refuses the rest.
-constexpr std::size_t stackGranule = std::size_t{64} << 10;
 // JSON lets a reader limit nesting. This limit is far beyond any listing and keeps the largest stack
 // near 1 GiB of address space, of which only the part in use is ever touched.
 constexpr std::size_t deepestNesting = 1'000'000;
@@ -474,61 +491,12 @@ Reading read(std::string_view text, const QSet<QString>& favorites, std::size_t 
     return reading;
 }
 
-// At least as deep as the parser can get before it stops: brackets outside texts, counted up to
-// the end whether or not the text is valid.
-std::size_t nestingBound(std::string_view text)
-{
-    std::size_t depth = 0;
-    std::size_t deepest = 0;
-    bool inText = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inText) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inText = false;
-            continue;
-        }
-        switch (c) {
-        case '"':
-            inText = true;
-            break;
-        case '[':
-        case '{':
-            deepest = std::max(deepest, ++depth);
-            break;
-        case ']':
-        case '}':
-            depth -= depth > 0 ? 1 : 0;
-            break;
-        default:
-            break;
-        }
-    }
-    return deepest;
-}
-
 Reading readDeeplyNested(std::string_view text, const QSet<QString>& favorites)
 {
-    const std::size_t depthLimit = std::min(nestingBound(text) + 1, deepestNesting);
+    const std::size_t depthLimit = std::min(json_text::nestingBound(text) + 1, deepestNesting);
     Reading reading;
-    std::exception_ptr exception;
-    bool ran = false;
-    const std::unique_ptr<QThread> thread(QThread::create([&] {
-        ran = true;
-        try {
-            reading = read(text, favorites, depthLimit);
-        } catch (...) {
-            exception = std::current_exception();
-        }
-    }));
-    const std::size_t stackBytes = stackBytesBase + depthLimit * stackBytesPerLevel;
-    thread->setStackSize(static_cast<uint>((stackBytes + stackGranule - 1) / stackGranule * stackGranule));
-    thread->start();
-    thread->wait();
-    if (exception)
-        std::rethrow_exception(exception);
+    const bool ran = runWithStack(stackBytesBase + depthLimit * stackBytesPerLevel,
+                                  [&] { reading = read(text, favorites, depthLimit); });
     if (!ran)
         throw Failure(QStringLiteral("could not start a thread to read a listing nested %1 levels deep")
                           .arg(depthLimit));
@@ -544,92 +512,6 @@ Reading readAnyDepth(std::string_view text, const QSet<QString>& favorites)
     return reading;
 }
 
-// The UTF-16 unit of the escape "\uXXXX" that starts at `at`, if one does.
-std::optional<unsigned> utf16Escape(std::string_view text, std::size_t at)
-{
-    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u')
-        return std::nullopt;
-    unsigned unit = 0;
-    for (const char digit : text.substr(at + 2, 4)) {
-        unsigned value = 0;
-        if (digit >= '0' && digit <= '9')
-            value = static_cast<unsigned>(digit - '0');
-        else if (digit >= 'a' && digit <= 'f')
-            value = static_cast<unsigned>(digit - 'a' + 10);
-        else if (digit >= 'A' && digit <= 'F')
-            value = static_cast<unsigned>(digit - 'A' + 10);
-        else
-            return std::nullopt;
-        unit = unit * 16 + value;
-    }
-    return unit;
-}
-
-bool isHighSurrogate(unsigned unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(unsigned unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-// JSON's grammar lets an escape name any UTF-16 unit, half a surrogate pair included, and Boost's
-// parser refuses such a text. Each escape of a lone surrogate becomes "\ufffd", the replacement
-// character, in a copy of the text: six bytes for six, so that every place that a failure names
-// stays where it was. Nothing when the text holds no lone surrogate.
-std::optional<std::string> withLoneSurrogatesReplaced(std::string_view text)
-{
-    std::optional<std::string> replaced;
-    bool inText = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (!inText) {
-            inText = c == '"';
-            continue;
-        }
-        if (c == '"') {
-            inText = false;
-            continue;
-        }
-        if (c != '\\')
-            continue;
-        const std::optional<unsigned> unit = utf16Escape(text, i);
-        if (!unit) {
-            ++i; // past the escaped character, which may be a quote
-            continue;
-        }
-        if (isHighSurrogate(*unit)) {
-            const std::optional<unsigned> next = utf16Escape(text, i + 6);
-            if (next && isLowSurrogate(*next)) {
-                i += 11;
-                continue;
-            }
-        } else if (!isLowSurrogate(*unit)) {
-            i += 5;
-            continue;
-        }
-        if (!replaced)
-            replaced.emplace(text);
-        replaced->replace(i, 6, "\\ufffd");
-        i += 5;
-    }
-    return replaced;
-}
-
-QString where(std::string_view text, std::size_t offset)
-{
-    const std::string_view before = text.substr(0, offset);
-    const std::size_t lineStart = before.rfind('\n') + 1; // npos + 1 is 0
-    const auto line = std::count(before.begin(), before.end(), '\n') + 1;
-    // Columns count characters, not bytes: UTF-8 continuation bytes do not start one.
-    const auto column = std::count_if(before.begin() + static_cast<std::ptrdiff_t>(lineStart), before.end(),
-                                      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }) +
-                        1;
-    return QStringLiteral("line %1, column %2 (offset %3)").arg(line).arg(column).arg(offset);
-}
-
 } // namespace
 
 std::vector<SimulatorDevice> readSimulatorListing(std::string_view utf8Json,
@@ -639,24 +521,24 @@ std::vector<SimulatorDevice> readSimulatorListing(std::string_view utf8Json,
     Reading reading = readAnyDepth(utf8Json, favorites);
     // Only a text that fails can hold a lone surrogate, so a good listing is read once.
     if (reading.error) {
-        if (const std::optional<std::string> replaced = withLoneSurrogatesReplaced(utf8Json))
+        if (const std::optional<std::string> replaced = json_text::withLoneSurrogatesReplaced(utf8Json))
             reading = readAnyDepth(*replaced, favorites);
     }
 
     if (reading.error == boost::json::error::too_deep) {
         throw FormatFailure(QStringLiteral("nested deeper than %1 levels at %2")
                                 .arg(deepestNesting)
-                                .arg(where(utf8Json, reading.consumed)));
+                                .arg(json_text::where(utf8Json, reading.consumed)));
     }
     if (reading.error) {
         const bool blank = utf8Json.find_first_not_of(" \t\r\n") == std::string_view::npos;
         const QString problem = blank ? QStringLiteral("expected a JSON value, found none")
                                       : QString::fromStdString(reading.error.message());
-        throw FormatFailure(problem + QStringLiteral(" at ") + where(utf8Json, reading.consumed));
+        throw FormatFailure(problem + QStringLiteral(" at ") + json_text::where(utf8Json, reading.consumed));
     }
     if (reading.consumed != utf8Json.size()) {
         throw FormatFailure(QStringLiteral("extra data after the JSON value at ") +
-                            where(utf8Json, reading.consumed));
+                            json_text::where(utf8Json, reading.consumed));
     }
     if (reading.typeFailure)
         throw TypeFailure(*reading.typeFailure);
