@@ -128,8 +128,8 @@ Item {
                 parent: body
                 anchors.fill: parent
                 visible: listedBody.active
-                // Qt 6.4's qmllint cannot see the list model's C++ type, which is not registered
-                // with QML; the model is only handed on.
+                // The list model's C++ type is not registered with QML, so qmllint cannot see it;
+                // the view only hands the model on.
                 model: listState.simulators // qmllint disable type
                 clip: true
                 reuseItems: true
