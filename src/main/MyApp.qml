@@ -37,12 +37,13 @@ ApplicationWindow {
     }
 
     // The native menu bar, on macOS only. Loaded by name, so that elsewhere nothing needs the
-    // Qt.labs.platform module it is made of.
+    // Qt.labs.platform module it is made of. It finds its window itself, through the Loader that
+    // it is made a child of.
     Loader {
         id: menuBar
         Component.onCompleted: {
             if (Qt.platform.os === "osx")
-                menuBar.setSource("AppMenuBar.qml", { window: window, pageState: page.pageState })
+                menuBar.setSource("AppMenuBar.qml", { pageState: page.pageState })
         }
     }
 }

@@ -1,21 +1,11 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Velkaro.Material
 
 // Material 3 elevated button: a fully rounded 40 px pill in surfaceContainerLow with a labelLarge
 // label in primary, resting at elevation level 1 and rising to level 2 under the pointer.
-T.Button {
+ButtonBase {
     id: control
-
-    // Fires as a click does; does nothing while disabled.
-    function activate() {
-        if (!enabled)
-            return
-        if (checkable)
-            toggle()
-        clicked()
-    }
 
     implicitWidth: Math.max(64, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: 40
@@ -23,27 +13,8 @@ T.Button {
     rightPadding: 24
     topPadding: 0
     bottomPadding: 0
-    focusPolicy: Qt.StrongFocus
-    hoverEnabled: true
 
     Accessible.role: Accessible.Button
-    Accessible.name: text
-    // Qt 6.4's buttons ignore the press action that screen readers send.
-    Accessible.onPressAction: activate()
-
-    // Space is handled by Button; Qt 6.4 does nothing on Return/Enter. Taking the release too keeps
-    // newer Qt versions, which may click on it, from firing a second time.
-    Keys.onPressed: event => {
-        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-            event.accepted = true
-            if (!event.isAutoRepeat)
-                control.activate()
-        }
-    }
-    Keys.onReleased: event => {
-        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
-            event.accepted = true
-    }
 
     background: Item {
         implicitWidth: 64

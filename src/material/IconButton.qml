@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Velkaro.Material
 
 // Material 3 standard icon button: a 24 px glyph of the Material Icons font on a transparent
@@ -8,7 +7,7 @@ import Velkaro.Material
 // such as the favourite heart: set checkedGlyph to show a different glyph when checked.
 //
 // Give it an accessible name (Accessible.name), since a glyph says nothing to a screen reader.
-T.AbstractButton {
+ButtonBase {
     id: control
 
     property string glyph
@@ -16,41 +15,13 @@ T.AbstractButton {
     property color iconColor: !enabled ? MaterialTheme.onSurface
                                        : checked ? MaterialTheme.primary : MaterialTheme.onSurfaceVariant
 
-    // Fires as a click does (toggling first when checkable); does nothing while disabled.
-    function activate() {
-        if (!enabled)
-            return
-        if (checkable)
-            toggle()
-        clicked()
-    }
-
     implicitWidth: 48
     implicitHeight: 48
-    focusPolicy: Qt.StrongFocus
-    hoverEnabled: true
 
     // A toggle reads as a check box, which is also what Qt itself reports once it is checkable.
     Accessible.role: checkable ? Accessible.CheckBox : Accessible.Button
-    Accessible.name: text
     Accessible.checkable: checkable
     Accessible.checked: checked
-    // Qt 6.4's buttons ignore the press action that screen readers send.
-    Accessible.onPressAction: activate()
-
-    // Space is handled by AbstractButton; Qt 6.4 does nothing on Return/Enter. Taking the release
-    // too keeps newer Qt versions, which may click on it, from firing a second time.
-    Keys.onPressed: event => {
-        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-            event.accepted = true
-            if (!event.isAutoRepeat)
-                control.activate()
-        }
-    }
-    Keys.onReleased: event => {
-        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
-            event.accepted = true
-    }
 
     background: Item {
         implicitWidth: 48

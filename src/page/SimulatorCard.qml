@@ -39,7 +39,7 @@ Item {
                     objectName: "udidText"
                     width: parent.width
                     text: "UUID: " + card.udid
-                    color: "#8A000000"
+                    color: MaterialPalette.black54
                 },
                 Row {
                     width: parent.width
@@ -48,14 +48,14 @@ Item {
                         id: stateLabel
                         objectName: "stateLabel"
                         text: "State: "
-                        color: "#8A000000"
+                        color: MaterialPalette.black54
                     }
 
                     SupportingText {
                         objectName: "stateText"
                         width: parent.width - stateLabel.width
                         text: card.state
-                        color: card.isBooted ? "#4CAF50" : "#F44336"
+                        color: card.isBooted ? MaterialPalette.green500 : MaterialPalette.red500
                     }
                 }
             ]
@@ -66,7 +66,7 @@ Item {
                 checked: card.isFavorite
                 glyph: MaterialIcons.favoriteBorder
                 checkedGlyph: MaterialIcons.favorite
-                iconColor: card.isFavorite ? "#F44336" : MaterialTheme.onSurfaceVariant
+                iconColor: card.isFavorite ? MaterialPalette.red500 : MaterialTheme.onSurfaceVariant
                 Accessible.name: qsTr("Favourite")
                 // The mark lives in the page state; the button only asks for the change.
                 onClicked: {

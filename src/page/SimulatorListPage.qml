@@ -1,5 +1,4 @@
-// Not "ComponentBehavior: Bound": the body components are built by a Loader and the list delegate
-// inside one of them by a ListView, each in a context of its own, which Qt 6.4 refuses for bound ones.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velkaro
 import Velkaro.Material
@@ -32,92 +31,114 @@ Item {
         }
     }
 
-    Loader {
+    // The body that the state calls for: each is built when the state comes to it and goes when the
+    // state moves on, hidden at once and deleted soon after, as a Loader would do it. Instantiators
+    // rather than a Loader, because Qt 6.4's Loader builds a component in a context of its own,
+    // which it refuses for the components of a bound file.
+    Item {
+        id: body
         objectName: "body"
         anchors { left: parent.left; right: parent.right; top: topBar.bottom; bottom: parent.bottom }
-        sourceComponent: {
-            switch (listState.bodyState) {
-            case SimulatorListPageState.Loading: return loadingBody
-            case SimulatorListPageState.Failed: return failedBody
-            case SimulatorListPageState.Empty: return emptyBody
-            default: return listedBody
+
+        Instantiator {
+            id: loadingBody
+            active: listState.bodyState === SimulatorListPageState.Loading
+
+            Item {
+                parent: body
+                anchors.fill: parent
+                visible: loadingBody.active
+
+                CircularProgressIndicator {
+                    objectName: "progressIndicator"
+                    anchors.centerIn: parent
+                }
             }
         }
-    }
 
-    Component {
-        id: loadingBody
-        Item {
-            CircularProgressIndicator {
-                objectName: "progressIndicator"
-                anchors.centerIn: parent
+        Instantiator {
+            id: failedBody
+            active: listState.bodyState === SimulatorListPageState.Failed
+
+            Item {
+                parent: body
+                anchors.fill: parent
+                visible: failedBody.active
+
+                Column {
+                    anchors.centerIn: parent
+                    width: parent.width - 64
+                    spacing: 16
+
+                    Text {
+                        objectName: "errorText"
+                        width: parent.width
+                        text: listState.errorMessage
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        color: MaterialPalette.red500
+                        font: MaterialType.bodyMedium
+                        // Without these a screen reader finds the Retry button but not the reason.
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+
+                    ElevatedButton {
+                        objectName: "retryButton"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: qsTr("Retry")
+                        onClicked: listState.fetchSimulators()
+                    }
+                }
             }
         }
-    }
 
-    Component {
-        id: failedBody
-        Item {
-            Column {
-                anchors.centerIn: parent
-                width: parent.width - 64
-                spacing: 16
+        Instantiator {
+            id: emptyBody
+            active: listState.bodyState === SimulatorListPageState.Empty
+
+            Item {
+                parent: body
+                anchors.fill: parent
+                visible: emptyBody.active
 
                 Text {
-                    objectName: "errorText"
-                    width: parent.width
-                    text: listState.errorMessage
+                    objectName: "emptyText"
+                    anchors.centerIn: parent
+                    width: parent.width - 64
+                    text: qsTr("No iOS simulators found on this machine.")
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
-                    color: "#F44336"
-                    font: MaterialType.bodyMedium
-                    // Without these a screen reader finds the Retry button but not the reason.
+                    color: MaterialTheme.onSurface
+                    font: MaterialType.bodyLarge
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
+            }
+        }
 
-                ElevatedButton {
-                    objectName: "retryButton"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: qsTr("Retry")
-                    onClicked: listState.fetchSimulators()
+        Instantiator {
+            id: listedBody
+            active: listState.bodyState === SimulatorListPageState.Listed
+
+            ListView {
+                objectName: "simulatorList"
+                parent: body
+                anchors.fill: parent
+                visible: listedBody.active
+                // The list model's C++ type is not registered with QML, so qmllint cannot see it;
+                // the view only hands the model on.
+                model: listState.simulators // qmllint disable type
+                clip: true
+                reuseItems: true
+                boundsBehavior: Flickable.StopAtBounds
+                delegate: SimulatorCard {
+                    width: ListView.view.width
+                    onFavoriteToggled: row => listState.toggleFavorite(row)
+                    onBootRequested: udid => listState.bootSimulator(udid)
                 }
-            }
-        }
-    }
-
-    Component {
-        id: emptyBody
-        Item {
-            Text {
-                objectName: "emptyText"
-                anchors.centerIn: parent
-                width: parent.width - 64
-                text: qsTr("No iOS simulators found on this machine.")
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-                color: MaterialTheme.onSurface
-                font: MaterialType.bodyLarge
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-        }
-    }
-
-    Component {
-        id: listedBody
-        ListView {
-            objectName: "simulatorList"
-            model: listState.simulators
-            clip: true
-            reuseItems: true
-            boundsBehavior: Flickable.StopAtBounds
-            delegate: SimulatorCard {
-                width: ListView.view.width
-                onFavoriteToggled: row => listState.toggleFavorite(row)
-                onBootRequested: udid => listState.bootSimulator(udid)
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velkaro.Material
 
@@ -26,7 +27,7 @@ Rectangle {
             checked: true
             glyph: MaterialIcons.favoriteBorder
             checkedGlyph: MaterialIcons.favorite
-            iconColor: "#d32f2f"
+            iconColor: MaterialPalette.red500
         }
         IconButton {
             objectName: "focused"

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velkaro.Material
 
@@ -19,7 +20,7 @@ Rectangle {
             SupportingText {
                 width: parent.width
                 text: "Booted"
-                color: "#1b6c2f"
+                color: MaterialPalette.green500
             }
         ]
 

@@ -42,7 +42,7 @@ Rectangle {
                         SupportingText {
                             width: parent.width
                             text: "iOS 17.5"
-                            color: "#36618e"
+                            color: MaterialTheme.primary
                         },
                         SupportingText {
                             width: parent.width
@@ -55,7 +55,7 @@ Rectangle {
                         checked: card.index === 0
                         glyph: MaterialIcons.favoriteBorder
                         checkedGlyph: MaterialIcons.favorite
-                        iconColor: checked ? "#d32f2f" : MaterialTheme.onSurfaceVariant
+                        iconColor: checked ? MaterialPalette.red500 : MaterialTheme.onSurfaceVariant
                     }
                     ElevatedButton {
                         text: "Boot"
