@@ -128,9 +128,7 @@ Item {
                 parent: body
                 anchors.fill: parent
                 visible: listedBody.active
-                // The list model's C++ type is not registered with QML, so qmllint cannot see it;
-                // the view only hands the model on.
-                model: listState.simulators // qmllint disable type
+                model: listState.simulators
                 clip: true
                 reuseItems: true
                 boundsBehavior: Flickable.StopAtBounds

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QSet>
+#include <QtQml/qqmlregistration.h>
 
 #include <vector>
 
@@ -11,6 +12,8 @@
 // record's mark in place.
 class SimulatorListModel : public QAbstractListModel {
     Q_OBJECT
+    // Known to QML's tools as the type of the page state's list, never made from QML.
+    QML_ANONYMOUS
 
 public:
     enum Role { UdidRole = Qt::UserRole + 1, NameRole, StateRole, IsFavoriteRole, IsBootedRole };
