@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "child-process.h"
 
 #include <QByteArray>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Cases 1 and 2: reading a listing, and marking favourites while reading it.
 #include "listing-generator.h"
 #include "simctl/listing-reader.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "listing-generator.h"
 
 #include <algorithm>

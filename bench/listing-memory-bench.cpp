@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Case 5: the memory a listing holds, as the peak of a process that lists 10,000 devices through
 // the page state against one that lists 10. Every run is a fresh process.
 #include "child-process.h"

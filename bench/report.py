@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Turns the benchmark programs' JSON results into one table: each case against its floor.
 
 Usage: report.py [--markdown] RESULT.json...

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "run-benchmarks.h"
 
 #include <benchmark/benchmark.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Runs the benchmarks registered in this program with its command line, as Google Benchmark's own

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Case 3: what the runner adds to each command it runs.
 #include "platform/command-runner.h"
 #include "run-benchmarks.h"

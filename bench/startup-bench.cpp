@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Case 4: start-up to the first frame of the real root, and the memory it takes to get there,
 // against the least window the same build can show. Every run is a fresh process.
 #include "child-process.h"

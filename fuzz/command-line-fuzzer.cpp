@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The display form of a command must split back into the very same words, for any words without a
 // backslash (the display form shows backslashes as they are, by design). The program word is shown
 // as it is, unquoted, so it is kept to what needs no quotes; the arguments may hold anything else.

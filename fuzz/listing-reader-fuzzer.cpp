@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Any bytes the developer tools might print: the reader answers with devices, a FormatFailure or a
 // TypeFailure, and nothing else may escape it. Half of the inputs also mark their first device as a
 // favourite, so that the favourites-first ordering runs on arbitrary listings too.

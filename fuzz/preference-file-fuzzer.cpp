@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Any bytes left in the preference file, by a crash, another program or a full disk: the reader
 // either reads a map or refuses, and its own check agrees with it. What it reads must survive being
 // written and read again unchanged, since every save writes back all the other settings.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Configures and builds incrementally into build/ (or into the given preset's folder). Sourced by
 # scripts/run and scripts/test. Under CI every warning is an error.
 

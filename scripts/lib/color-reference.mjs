@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Prints the Material 3 reference values that tests/color compares the colour maths with: for each
 // seed, its HCT, every role of its light tonal spot scheme at standard contrast, and the scheme's
 // tonal palettes with tones 0..100. Run by scripts/make-color-reference, which installs the library

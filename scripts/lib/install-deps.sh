@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs what building, running and testing Velkaro need, and only what is missing.
 # Sourced by scripts/run and scripts/test; Debian/Ubuntu through apt-get, macOS through Homebrew.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The newest end: Debian's testing release in a root of its own, made from Debian's packages with
 # mmdebstrap, with what install-deps.sh names for that release installed in it. Sourced by
 # scripts/test; needs root (or sudo) for mmdebstrap, mounts and chroot.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "color/cam16.h"
 
 #include "color/color-math.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "color/color-math.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "color/hct.h"
 
 #include "color/cam16.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "color/tonal-palette.h"
 
 #include "color/color-math.h"

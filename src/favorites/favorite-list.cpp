@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "favorites/favorite-list.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "main/quit-once-listed.h"
 #include "platform/console.h"
 #include "platform/failure-report.h"

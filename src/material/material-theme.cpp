@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "material/material-theme.h"
 
 MaterialTheme::MaterialTheme(QObject* parent)

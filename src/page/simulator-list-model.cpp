@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "page/simulator-list-model.h"
 
 #include <algorithm>

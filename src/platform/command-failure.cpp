@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/command-failure.h"
 
 CommandFailure::CommandFailure(QString message, std::optional<CommandResult> result)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/command-line.h"
 
 #include "platform/command-failure.h"

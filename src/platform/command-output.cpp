@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/command-output.h"
 
 #include "platform/failure.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/command-runner.h"
 
 #include "platform/command-failure.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/json-settings-format.h"
 
 #include <QIODevice>

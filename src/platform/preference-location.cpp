@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/preference-location.h"
 
 #include "platform/failure.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/preference-store.h"
 
 #include "platform/console.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/run-with-stack.h"
 
 #include <QThread>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "simctl/json-text.h"
 
 #include <algorithm>

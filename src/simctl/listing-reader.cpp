@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "simctl/listing-reader.h"
 
 #include "platform/failure.h"

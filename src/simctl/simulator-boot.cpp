@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "simctl/simulator-boot.h"
 
 #include "platform/command-failure.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "simctl/simulator-listing.h"
 
 #include "platform/command-runner.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "color/color-scheme.h"
 #include "color/hct.h"
 #include "color/tonal-palette.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the application into a folder of its own, then starts the installed copy there with the
 # simulated developer tools first on PATH, and expects it to draw its page listing their devices.
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<folder> -DEXECUTABLE=<path in folder> -P deployment-test.cmake

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "page/simulator-list-page-state.h"
 #include "support/simulated-tools.h"
 #include "support/time-limits.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "material/material-theme.h"
 #include "xvfb-server.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "color/reference.h"
 #include "material/material-theme.h"
 

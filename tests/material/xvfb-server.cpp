@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "xvfb-server.h"
 
 #include <QtCore/qglobal.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "page/favorites-settled.h"
 #include "page/simulator-list-page-state.h"
 #include "platform/failure.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
 #include "support/await-task.h"

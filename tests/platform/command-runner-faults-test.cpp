@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/command-failure.h"
 #include "platform/command-runner.h"
 #include "support/await-task.h"

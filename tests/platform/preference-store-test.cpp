@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/failure.h"
 #include "platform/json-settings-format.h"
 #include "platform/preference-store.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "listing-probes.h"
 
 #include <QTest>

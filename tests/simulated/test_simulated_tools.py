@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The simulated xcrun and open, run as child processes the way the app and its tests run them."""
 
 import json

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The simulated listing's printing, held against a listing that a real simctl printed.
 
 The real listings sit beside the clone where this project's CI runs, not in public clones: there

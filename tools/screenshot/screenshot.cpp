@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Starts the real root, waits until the page shows the body asked for, and saves the window as a
 // PNG. Run it under a display with shadows (Xvfb), with the developer tools it should list from.
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What the simulated xcrun and open have in common: the invocation log, and the answers that a
 test scripts for each command through VELKARO_SIMULATED_<COMMAND>_* variables.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Renders the icon at every size an .icns holds and packs them with iconutil, which wants them as
 # PNG files named by size in a folder ending in .iconset.
 #   cmake -DRSVG_CONVERT=<path> -DICONUTIL=<path> -DSVG=<in.svg> -DICNS=<out.icns> -P make-icns.cmake
