@@ -2,7 +2,9 @@
 # Installs the application into a folder of its own, then starts the installed copy there with the
 # simulated developer tools first on PATH, and expects it to draw its page listing their devices.
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<folder> -DEXECUTABLE=<path in folder> -P deployment-test.cmake
-file(REMOVE_RECURSE "${PREFIX}")
+# The simulated tools' device set defaults to the one under HOME, which on a Mac is the real one.
+set(device_set "${PREFIX}-device-set")
+file(REMOVE_RECURSE "${PREFIX}" "${device_set}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -10,6 +12,7 @@ if(NOT result EQUAL 0)
 endif()
 
 set(ENV{PATH} "$ENV{VELKARO_SIMULATED_TOOLS}:$ENV{PATH}")
+set(ENV{VELKARO_SIMULATED_STATE_DIR} "${device_set}")
 # The copy has only the platform plugin the deployment put beside it, the one for the screen
 # (Cocoa in the bundle, xcb on Linux): on Linux it draws into a display server of its own.
 unset(ENV{QT_QPA_PLATFORM})

@@ -3,7 +3,9 @@
 
 import json
 import os
+import plistlib
 import re
+import shutil
 import subprocess
 import tempfile
 import time
@@ -17,10 +19,9 @@ FIXTURE_BOOTED = "5C0D3E61-2B8A-4F47-9E0C-7A1D94B2E6F3"
 FIXTURE_SHUTDOWN = "9A4F0B27-C6D1-4E83-B5A2-1F8E7C3D6B90"
 
 LIST = ["simctl", "list", "devices", "available", "-j"]
-ALREADY_BOOTED = (
-    b"An error was encountered processing the command (domain=com.apple.CoreSimulator.SimError, code=405):\n"
-    b"Unable to boot device in current state: Booted\n"
-)
+STATE_ERROR = b"An error was encountered processing the command (domain=com.apple.CoreSimulator.SimError, code=405):\n"
+ALREADY_BOOTED = STATE_ERROR + b"Unable to boot device in current state: Booted\n"
+NOT_BOOTED = STATE_ERROR + b"Unable to shutdown device in current state: Shutdown\n"
 UNABLE_TO_FIND_SIMULATOR = b"Unable to find application named 'Simulator'\n"
 # Identifiers that a careless tool would split, expand or take for an option.
 AWKWARD_IDENTIFIERS = ["A B", "it's \"quoted\"", "$(touch pwned)", "x; rm -rf y", "-h", "iPhone Xʀ", ""]
@@ -41,12 +42,17 @@ def boot(udid: str) -> list[str]:
     return ["simctl", "boot", udid, "--arch=x86_64"]
 
 
+def shutdown(udid: str) -> list[str]:
+    return ["simctl", "shutdown", udid]
+
+
 def devices_url(udid: str) -> str:
     return "devices://device/open?id=" + urllib.parse.quote(udid, safe="")
 
 
 class SimulatedToolsTestCase(unittest.TestCase):
-    """Each test gets its own state folder and an environment free of the caller's scripting."""
+    """Each test gets its own device set, its own home (so that nothing reaches the real one) and an
+    environment free of the caller's scripting."""
 
     def setUp(self):
         folder = tempfile.TemporaryDirectory()
@@ -54,7 +60,8 @@ class SimulatedToolsTestCase(unittest.TestCase):
         self.folder = folder.name
         self.state = os.path.join(self.folder, "state")
         self.env = {key: value for key, value in os.environ.items() if not key.startswith("VELKARO_SIMULATED_")}
-        self.env |= {"VELKARO_SIMULATED_STATE_DIR": self.state, "PYTHONDONTWRITEBYTECODE": "1"}
+        self.env |= {"VELKARO_SIMULATED_STATE_DIR": self.state, "HOME": os.path.join(self.folder, "home"),
+                     "PYTHONDONTWRITEBYTECODE": "1"}
 
     def start(self, tool: str, arguments: list[str], **variables: str) -> subprocess.Popen:
         return subprocess.Popen([os.path.join(TOOLS, tool), *arguments], env=self.env | variables,
@@ -81,6 +88,25 @@ class SimulatedToolsTestCase(unittest.TestCase):
 
     def states(self) -> dict[str, str]:
         return {udid: device["state"] for udid, device in self.devices().items()}
+
+    def first(self, state: str) -> str:
+        return next(udid for udid, listed in self.states().items() if listed == state)
+
+    def set_device_state(self, *words: str, **variables: str) -> subprocess.CompletedProcess:
+        return self.run_tool("set-device-state", list(words), **variables)
+
+    def device_file(self, udid: str, device_set: str = "") -> dict:
+        with open(os.path.join(device_set or self.state, udid, "device.plist"), "rb") as file:
+            return plistlib.load(file)
+
+    def snapshot(self) -> dict[str, bytes]:
+        """Every file of the device set, by path; empty while there is no set."""
+        files = {}
+        for folder, _, names in os.walk(self.state):
+            for name in names:
+                with open(os.path.join(folder, name), "rb") as file:
+                    files[os.path.relpath(os.path.join(folder, name), self.state)] = file.read()
+        return files
 
     def write(self, name: str, data: bytes) -> str:
         path = os.path.join(self.folder, name)
@@ -154,6 +180,15 @@ class BootTest(SimulatedToolsTestCase):
             with self.subTest(udid=udid):
                 self.assertAnswer(self.xcrun(boot(udid)), 149, stderr=ALREADY_BOOTED)
 
+    def test_booting_a_device_in_passing_states_fails_naming_the_state(self):
+        udid = self.shutdown_devices()[0]
+        for state in ("Booting", "Shutting Down", "Creating"):
+            with self.subTest(state=state):
+                self.assertAnswer(self.set_device_state(udid, state), 0)
+                self.assertAnswer(self.xcrun(boot(udid)), 149,
+                                  stderr=STATE_ERROR + f"Unable to boot device in current state: {state}\n".encode())
+                self.assertEqual(self.states()[udid], state)
+
     def test_an_unknown_device_is_invalid_and_changes_nothing(self):
         before = self.states()
         known = self.shutdown_devices()[0]
@@ -176,14 +211,6 @@ class BootTest(SimulatedToolsTestCase):
         answers = sorted((process.communicate(timeout=60)[1], process.wait()) for process in boots)
         self.assertEqual(answers, [(b"", 0)] + [(ALREADY_BOOTED, 149)] * 7)
 
-    def test_without_a_state_folder_the_state_lives_per_user_in_the_runtime_folder(self):
-        del self.env["VELKARO_SIMULATED_STATE_DIR"]
-        self.env["XDG_RUNTIME_DIR"] = self.folder
-        udid = self.shutdown_devices()[0]
-        self.assertAnswer(self.xcrun(boot(udid)), 0)
-        self.assertTrue(os.listdir(os.path.join(self.folder, f"velkaro-simulated-{os.getuid()}")))
-        self.assertEqual(self.states()[udid], "Booted")
-
     def test_commands_the_app_never_runs_are_refused(self):
         usage = 64
         cases = [
@@ -193,7 +220,9 @@ class BootTest(SimulatedToolsTestCase):
             (["simctl", "list", "runtimes", "-j"], usage),
             (["simctl", "boot"], usage),
             (["simctl", "boot", FIXTURE_SHUTDOWN, "extra"], usage),
-            (["simctl", "shutdown", FIXTURE_SHUTDOWN], usage),
+            (["simctl", "shutdown"], usage),
+            (["simctl", "shutdown", FIXTURE_SHUTDOWN, "extra"], usage),
+            (["simctl", "shutdown", "all"], usage),  # real, but never run by the app
             (["xcodebuild", "-version"], 72),
         ]
         for arguments, exit_code in cases:
@@ -204,6 +233,168 @@ class BootTest(SimulatedToolsTestCase):
         self.assertEqual(self.xcrun(["xcodebuild"]).stderr,
                          b'xcrun: error: unable to find utility "xcodebuild", not a developer tool or in PATH\n')
         self.assertFalse(os.path.exists(self.state))
+
+
+class ShutdownTest(SimulatedToolsTestCase):
+
+    def test_a_booted_device_shuts_down_and_keeps_its_last_boot(self):
+        booted_from_the_start = self.first("Booted")
+        booted_here = self.first("Shutdown")
+        self.assertAnswer(self.xcrun(boot(booted_here)), 0)
+        before = self.devices()
+        for udid in (booted_from_the_start, booted_here):
+            with self.subTest(udid=udid):
+                self.assertAnswer(self.xcrun(shutdown(udid)), 0)
+                after = self.devices()[udid]
+                self.assertEqual(after, before[udid] | {"state": "Shutdown"})
+                self.assertAnswer(self.xcrun(boot(udid)), 0)
+
+    def test_a_device_that_is_not_booted_fails_as_simctl_does(self):
+        udid = self.first("Shutdown")
+        self.assertAnswer(self.xcrun(shutdown(udid)), 149, stderr=NOT_BOOTED)
+        for state in ("Shutting Down", "Booting", "Creating"):
+            with self.subTest(state=state):
+                self.assertAnswer(self.set_device_state(udid, state), 0)
+                refusal = f"Unable to shutdown device in current state: {state}\n".encode()
+                self.assertAnswer(self.xcrun(shutdown(udid)), 149, stderr=STATE_ERROR + refusal)
+                self.assertEqual(self.states()[udid], state)
+
+    def test_an_unknown_device_is_invalid_and_changes_nothing(self):
+        booted = self.first("Booted")
+        files = self.snapshot()
+        for udid in ["00000000-0000-0000-0000-000000000000", booted.lower(), booted + " ", *AWKWARD_IDENTIFIERS]:
+            with self.subTest(udid=udid):
+                self.assertAnswer(self.xcrun(shutdown(udid)), 148, stderr=f"Invalid device: {udid}\n".encode())
+        self.assertEqual(self.snapshot(), files)
+
+    def test_parallel_shutdowns_of_one_device_let_exactly_one_win(self):
+        udid = self.first("Booted")
+        shutdowns = [self.start("xcrun", shutdown(udid)) for _ in range(8)]
+        answers = sorted((process.communicate(timeout=60)[1], process.wait()) for process in shutdowns)
+        self.assertEqual(answers, [(b"", 0)] + [(NOT_BOOTED, 149)] * 7)
+
+
+class DeviceSetTest(SimulatedToolsTestCase):
+    """The set on disk that an app watches, as CoreSimulator lays it out."""
+
+    def test_the_first_listing_lays_the_set_out_as_coresimulator_does(self):
+        listing = json.loads(self.xcrun(LIST).stdout)["devices"]
+        with open(os.path.join(self.state, "device_set.plist"), "rb") as file:
+            self.assertIn("DefaultDevices", plistlib.load(file))
+        listed = {device["udid"]: (runtime, device) for runtime, devices in listing.items() for device in devices}
+        self.assertEqual(sorted(os.listdir(self.state)), sorted([*listed, "device_set.plist"]))
+        for udid, (runtime, device) in listed.items():
+            with self.subTest(udid=udid):
+                contents = self.device_file(udid)
+                last_booted = contents.pop("lastBootedAt", None)
+                self.assertEqual(contents, {
+                    "UDID": udid, "name": device["name"], "runtime": runtime,
+                    "deviceType": device["deviceTypeIdentifier"], "isDeleted": False,
+                    # CoreSimulator's codes: 0 Creating, 1 Shutdown, 2 Booting, 3 Booted, 4 Shutting Down.
+                    "state": {"Shutdown": 1, "Booted": 3}[device["state"]],
+                })
+                self.assertEqual(last_booted and last_booted.strftime("%Y-%m-%dT%H:%M:%SZ"), device.get("lastBootedAt"))
+
+    def test_each_change_replaces_the_device_file_whole(self):
+        udid = self.first("Shutdown")
+        folder = os.path.join(self.state, udid)
+        steps = [
+            (["xcrun", *boot(udid)], 3),
+            (["xcrun", *shutdown(udid)], 1),
+            (["set-device-state", udid, "Booting"], 2),
+            (["set-device-state", udid, "Booting"], 2),  # rewritten even when nothing changed
+        ]
+        for (tool, *arguments), state in steps:
+            with self.subTest(arguments=arguments):
+                before = os.stat(os.path.join(folder, "device.plist")).st_ino
+                self.assertAnswer(self.run_tool(tool, arguments), 0)
+                # A new file renamed into place, never the old one written over.
+                self.assertNotEqual(os.stat(os.path.join(folder, "device.plist")).st_ino, before)
+                self.assertEqual(os.listdir(folder), ["device.plist"])
+                self.assertEqual(self.device_file(udid)["state"], state)
+
+    def test_the_listing_follows_the_set_on_disk(self):
+        before = self.devices()
+        renamed, removed = list(before)[:2]
+        added = "0C3A5E1F-7B2D-4E69-8A14-D5F0B6C29E73"
+        contents = self.device_file(renamed) | {"name": "Renamed"}
+        with open(os.path.join(self.state, renamed, "device.plist"), "wb") as file:
+            plistlib.dump(contents, file)
+        shutil.rmtree(os.path.join(self.state, removed))
+        os.mkdir(os.path.join(self.state, added))
+        with open(os.path.join(self.state, added, "device.plist"), "wb") as file:
+            plistlib.dump(contents | {"UDID": added, "name": "Added", "state": 3,
+                                      "runtime": "com.apple.CoreSimulator.SimRuntime.iOS-26-0"}, file)
+        unreadable = os.path.join(self.state, "5E0B2C7A-9D41-4F38-B6E2-0A7C3F18D954")
+        os.mkdir(unreadable)
+        self.write(os.path.join(unreadable, "device.plist"), b"<plist>half")
+        after = self.devices()
+        self.assertEqual(list(after), [udid for udid in before if udid != removed] + [added])
+        self.assertEqual((after[renamed]["name"], after[added]["name"], after[added]["state"]),
+                         ("Renamed", "Added", "Booted"))
+        self.assertAnswer(self.xcrun(shutdown(added)), 0)
+        self.assertAnswer(self.xcrun(boot(removed)), 148, stderr=f"Invalid device: {removed}\n".encode())
+
+    def test_without_a_set_folder_the_set_lives_under_home_as_on_a_mac(self):
+        del self.env["VELKARO_SIMULATED_STATE_DIR"]
+        udid = self.first("Shutdown")
+        self.assertAnswer(self.xcrun(boot(udid)), 0)
+        device_set = os.path.join(self.env["HOME"], "Library", "Developer", "CoreSimulator", "Devices")
+        self.assertEqual(self.device_file(udid, device_set)["state"], 3)
+        self.assertEqual(self.states()[udid], "Booted")
+        self.assertFalse(os.path.exists(self.state))
+
+    def test_a_set_these_tools_did_not_make_is_left_alone(self):
+        os.makedirs(self.state)
+        path = self.write(os.path.join(self.state, "device_set.plist"), plistlib.dumps({"DefaultDevices": {}}))
+        for tool, arguments in [("xcrun", LIST), ("xcrun", boot(FIXTURE_SHUTDOWN)), ("xcrun", shutdown(FIXTURE_BOOTED)),
+                                ("set-device-state", [FIXTURE_BOOTED, "Shutdown"])]:
+            with self.subTest(arguments=arguments):
+                result = self.run_tool(tool, arguments)
+                self.assertEqual((result.returncode, result.stdout), (70, b""))
+                self.assertIn(path.encode(), result.stderr)
+        self.assertEqual(os.listdir(self.state), ["device_set.plist"])
+
+
+class SetDeviceStateTest(SimulatedToolsTestCase):
+    """The helper that changes a device "from outside", as Xcode or a terminal would."""
+
+    def test_every_state_by_name_or_code_is_listed_as_simctl_names_it(self):
+        udid = self.first("Shutdown")
+        cases = [("Booting", "Booting"), ("4", "Shutting Down"), ("Booted", "Booted"), ("0", "Creating"),
+                 ("3", "Booted"), ("Shutting Down", "Shutting Down"), ("1", "Shutdown"), ("2", "Booting")]
+        for word, listed in cases:
+            with self.subTest(word=word):
+                self.assertAnswer(self.set_device_state(udid, word), 0)
+                self.assertEqual(self.states()[udid], listed)
+
+    def test_a_boot_from_outside_stamps_its_time_and_a_burst_ends_in_its_last_state(self):
+        udid = self.first("Shutdown")
+        self.assertNotIn("lastBootedAt", self.devices()[udid])
+        burst = [udid, "Booted", udid, "Shutdown"] * 25 + [udid, "Booting", udid, "Booted"]
+        self.assertAnswer(self.set_device_state(*burst), 0)
+        self.assertEqual(self.states()[udid], "Booted")
+        self.assertRegex(self.devices()[udid]["lastBootedAt"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$")
+        self.assertAnswer(self.xcrun(boot(udid)), 149, stderr=ALREADY_BOOTED)
+
+    def test_wrong_words_and_unknown_devices_change_nothing(self):
+        udid = self.first("Shutdown")
+        files = self.snapshot()
+        for words in ([], [udid], [udid, "booted"], [udid, "5"], [udid, "-1"], [udid, ""], [udid, "Booted", udid]):
+            with self.subTest(words=words):
+                result = self.set_device_state(*words)
+                self.assertEqual((result.returncode, result.stdout), (64, b""))
+                self.assertIn(b"usage: set-device-state", result.stderr)
+        self.assertAnswer(self.set_device_state("nowhere", "Booted"), 148, stderr=b"Invalid device: nowhere\n")
+        self.assertEqual(self.snapshot(), files)
+
+    def test_it_is_not_one_of_the_scripted_tools(self):
+        udid = self.first("Shutdown")
+        log = os.path.join(self.folder, "invocations.log")
+        scripted = {f"VELKARO_SIMULATED_{command}_EXIT_CODE": "1" for command in ("LIST", "BOOT", "SHUTDOWN", "OPEN")}
+        self.assertAnswer(self.set_device_state(udid, "Booted", VELKARO_SIMULATED_LOG=log, **scripted), 0)
+        self.assertEqual(self.states()[udid], "Booted")
+        self.assertFalse(os.path.exists(log))
 
 
 class ListingFileTest(SimulatedToolsTestCase):
@@ -230,12 +421,37 @@ class ListingFileTest(SimulatedToolsTestCase):
         self.assertAnswer(self.xcrun(boot(FIXTURE_BOOTED)), 149, stderr=ALREADY_BOOTED)
         self.assertAnswer(self.xcrun(boot(default_device)), 148, stderr=f"Invalid device: {default_device}\n".encode())
 
+    def test_shutdown_and_changes_from_outside_know_the_devices_of_the_file(self):
+        self.env["VELKARO_SIMULATED_LISTING"] = FIXTURE
+        self.assertAnswer(self.xcrun(shutdown(FIXTURE_SHUTDOWN)), 149, stderr=NOT_BOOTED)
+        self.assertAnswer(self.xcrun(shutdown(FIXTURE_BOOTED)), 0)
+        self.assertAnswer(self.xcrun(shutdown(FIXTURE_BOOTED)), 149, stderr=NOT_BOOTED)
+        self.assertAnswer(self.set_device_state(FIXTURE_SHUTDOWN, "Booted"), 0)
+        self.assertAnswer(self.xcrun(boot(FIXTURE_SHUTDOWN)), 149, stderr=ALREADY_BOOTED)
+        default_device = "EAD2B985-E3B3-49AC-A9D8-31DC81C2CEBA"
+        self.assertAnswer(self.xcrun(shutdown(default_device)), 148,
+                          stderr=f"Invalid device: {default_device}\n".encode())
+        with open(FIXTURE, "rb") as file:
+            self.assertAnswer(self.xcrun(LIST), 0, file.read())
+
+    def test_devices_of_the_file_that_commands_changed_stay_in_the_set(self):
+        self.env["VELKARO_SIMULATED_LISTING"] = FIXTURE
+        self.assertAnswer(self.xcrun(boot(FIXTURE_SHUTDOWN)), 0)
+        self.assertEqual(sorted(os.listdir(self.state)), [FIXTURE_SHUTDOWN, "device_set.plist"])
+        self.assertEqual(self.device_file(FIXTURE_SHUTDOWN)["state"], 3)
+        # Without the file, the twelve default devices join the set beside it.
+        del self.env["VELKARO_SIMULATED_LISTING"]
+        states = self.states()
+        self.assertEqual((len(states), states[FIXTURE_SHUTDOWN]), (13, "Booted"))
+
     def test_boot_accepts_any_identifier_when_the_file_is_not_json(self):
         self.env["VELKARO_SIMULATED_LISTING"] = self.write("listing.json", b'{"devices" : {')
         for udid in AWKWARD_IDENTIFIERS:
             with self.subTest(udid=udid):
+                self.assertAnswer(self.xcrun(shutdown(udid)), 149, stderr=NOT_BOOTED)
                 self.assertAnswer(self.xcrun(boot(udid)), 0)
                 self.assertAnswer(self.xcrun(boot(udid)), 149, stderr=ALREADY_BOOTED)
+                self.assertAnswer(self.xcrun(shutdown(udid)), 0)
 
     def test_a_missing_file_is_a_setup_error_that_changes_nothing(self):
         missing = os.path.join(self.folder, "missing.json")
@@ -256,12 +472,13 @@ class ListingFileTest(SimulatedToolsTestCase):
 class ScriptingTest(SimulatedToolsTestCase):
 
     def commands(self) -> dict[str, tuple[str, list[str]]]:
-        shutdown = next(udid for udid, state in self.states().items() if state == "Shutdown")
-        return {"LIST": ("xcrun", LIST), "BOOT": ("xcrun", boot(shutdown)), "OPEN": ("open", ["-a", "Simulator"])}
+        return {"LIST": ("xcrun", LIST), "BOOT": ("xcrun", boot(self.first("Shutdown"))),
+                "SHUTDOWN": ("xcrun", shutdown(self.first("Booted"))), "OPEN": ("open", ["-a", "Simulator"])}
 
     def test_a_scripted_failure_answers_exactly_what_was_scripted_and_changes_nothing(self):
         raw = self.write("stdout.bin", b"\x00\xff not even text\n")
         before = self.states()
+        files = self.snapshot()
         scripts = [
             ({"EXIT_CODE": "3", "STDERR": "first line\nsecond line", "STDOUT_FILE": raw},
              (3, b"\x00\xff not even text\n", b"first line\nsecond line")),
@@ -275,13 +492,12 @@ class ScriptingTest(SimulatedToolsTestCase):
                     result = self.run_tool(tool, arguments, **named)
                     self.assertEqual((result.returncode, result.stdout, result.stderr), expected)
         self.assertEqual(self.states(), before)
-        self.assertFalse(os.path.exists(self.state))
+        self.assertEqual(self.snapshot(), files)
 
     def test_scripted_streams_replace_those_of_a_command_that_runs(self):
         listing = self.xcrun(LIST).stdout
         raw = self.write("stdout.bin", b"[]")
-        booted = next(udid for udid, state in self.states().items() if state == "Booted")
-        shutdown = next(udid for udid, state in self.states().items() if state == "Shutdown")
+        booted, shut_down = self.first("Booted"), self.first("Shutdown")
         cases = [
             ("warnings beside a listing", LIST, {"VELKARO_SIMULATED_LIST_STDERR": "warning: stale service\n"},
              (0, listing, b"warning: stale service\n")),
@@ -291,36 +507,42 @@ class ScriptingTest(SimulatedToolsTestCase):
             ("a real failure with no text", boot(booted), {"VELKARO_SIMULATED_BOOT_STDERR": ""}, (149, b"", b"")),
             ("a real failure turned into success", boot(booted), {"VELKARO_SIMULATED_BOOT_EXIT_CODE": "0"},
              (0, b"", ALREADY_BOOTED)),
-            ("a success that reports text", boot(shutdown), {"VELKARO_SIMULATED_BOOT_STDERR": "note\n"},
+            ("a real shutdown failure with other text", shutdown(shut_down),
+             {"VELKARO_SIMULATED_SHUTDOWN_STDERR": "busy"}, (149, b"", b"busy")),
+            ("a success that reports text", boot(shut_down), {"VELKARO_SIMULATED_BOOT_STDERR": "note\n"},
              (0, b"", b"note\n")),
         ]
         for case, arguments, variables, expected in cases:
             with self.subTest(case):
                 result = self.xcrun(arguments, **variables)
                 self.assertEqual((result.returncode, result.stdout, result.stderr), expected)
-        self.assertEqual(self.states()[shutdown], "Booted")
+        self.assertEqual(self.states()[shut_down], "Booted")
 
     def test_variables_of_one_command_leave_the_others_alone(self):
-        variables = {"VELKARO_SIMULATED_BOOT_EXIT_CODE": "9", "VELKARO_SIMULATED_OPEN_STDERR": "x"}
+        variables = {"VELKARO_SIMULATED_BOOT_EXIT_CODE": "9", "VELKARO_SIMULATED_SHUTDOWN_EXIT_CODE": "9",
+                     "VELKARO_SIMULATED_OPEN_STDERR": "x"}
         listing = self.xcrun(LIST).stdout
         self.assertAnswer(self.xcrun(LIST, **variables), 0, listing)
 
     def test_delays_take_seconds_or_a_range_and_bad_values_are_setup_errors(self):
-        # A listing that is not JSON lets every boot below succeed, whatever came before it.
+        # A listing that is not JSON lets every new identifier below boot, whatever came before it.
         self.env["VELKARO_SIMULATED_LISTING"] = self.write("listing.json", b"not JSON")
-        commands = {"LIST": ("xcrun", LIST), "BOOT": ("xcrun", None), "OPEN": ("open", ["-a", "Simulator"])}
-        for number, (command, (tool, arguments)) in enumerate(commands.items()):
+        commands = {"LIST": ("xcrun", lambda _: LIST), "BOOT": ("xcrun", boot), "SHUTDOWN": ("xcrun", shutdown),
+                    "OPEN": ("open", lambda _: ["-a", "Simulator"])}
+        for command, (tool, arguments) in commands.items():
             for delay in ("0", "0.01", ".02", "0.01-0.03", " 0.01 - 0.02 ", ""):
                 variable = f"VELKARO_SIMULATED_{command}_DELAY"
                 with self.subTest(variable=variable, delay=delay):
-                    words = arguments or boot(f"device {number} {delay}")
-                    self.assertEqual(self.run_tool(tool, words, **{variable: delay}).returncode, 0)
+                    udid = f"device {command} {delay}"
+                    if command == "SHUTDOWN":
+                        self.assertAnswer(self.xcrun(boot(udid)), 0)
+                    self.assertEqual(self.run_tool(tool, arguments(udid), **{variable: delay}).returncode, 0)
             for bad in ({"DELAY": "soon"}, {"DELAY": "-1"}, {"DELAY": "0.3-0.1"}, {"DELAY": "1-2-3"},
                         {"EXIT_CODE": "x"}, {"EXIT_CODE": "256"}, {"EXIT_CODE": "-1"}):
                 (suffix, value), = bad.items()
                 variable = f"VELKARO_SIMULATED_{command}_{suffix}"
                 with self.subTest(variable=variable, value=value):
-                    result = self.run_tool(tool, arguments or boot("never booted"), **{variable: value})
+                    result = self.run_tool(tool, arguments("never booted"), **{variable: value})
                     self.assertEqual((result.returncode, result.stdout), (70, b""))
                     self.assertIn(variable.encode(), result.stderr)
         self.assertAnswer(self.xcrun(boot("never booted")), 0)
@@ -366,6 +588,8 @@ class LogTest(SimulatedToolsTestCase):
         self.open(["-a", "Simulator"], VELKARO_SIMULATED_XCODE27="1")
         self.open([devices_url(udid)])
         self.xcrun(["simctl", "erase", "all"])
+        self.xcrun(shutdown(udid))
+        self.set_device_state(self.first("Booted"), "Shutdown")  # a test's own helper: not logged
         self.xcrun(boot(udid), VELKARO_SIMULATED_BOOT_EXIT_CODE="1")
         self.open(["-a", "Simulator"], VELKARO_SIMULATED_OPEN_DELAY="nonsense")
         lines = self.lines()
@@ -376,6 +600,8 @@ class LogTest(SimulatedToolsTestCase):
             ["open", "-a", "Simulator"],
             ["open", devices_url(udid)],
             ["xcrun", "simctl", "erase", "all"],
+            ["xcrun", *shutdown(udid)],
+            ["xcrun", *LIST],
             ["xcrun", *boot(udid)],
             ["open", "-a", "Simulator"],
         ])

@@ -132,7 +132,7 @@ def log_invocation(tool: str) -> None:
 def answer(command: str, perform: Callable[[], Answer]) -> int:
     """Holds, waits, runs `perform` unless a non-zero exit code is scripted, prints, returns the status.
 
-    A scripted failure never reaches `perform`, so it leaves the state folder as it was: the test
+    A scripted failure never reaches `perform`, so it leaves the device set as it was: the test
     is asking for a tool that failed, not for one that did the work and then complained.
     """
     script = Script.from_environment(command)
