@@ -8,8 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-// Puts the simulated developer tools first on PATH, remembering booted devices in a folder of
-// this test's own. Child processes take the environment of their start.
+// Puts the simulated developer tools first on PATH, with their device set in a folder of this
+// test's own (their default is the one under HOME, which on a Mac is the real one). Child
+// processes take the environment of their start.
 inline void useSimulatedTools(const QTemporaryDir& folder)
 {
     qputenv("PATH", qgetenv("VELKARO_SIMULATED_TOOLS") + ':' + qgetenv("PATH"));
@@ -32,7 +33,7 @@ inline void useSimulatedListing(const QTemporaryDir& folder, const QByteArray& o
 // the tools are, their state folder and their log stay as they are.
 inline void resetSimulatedTools()
 {
-    for (const char* command : {"LIST", "BOOT", "OPEN"}) {
+    for (const char* command : {"LIST", "BOOT", "SHUTDOWN", "OPEN"}) {
         for (const char* part : {"DELAY", "EXIT_CODE", "STDERR", "STDOUT_FILE", "HOLD_UNTIL"})
             qunsetenv(QByteArray("VELKARO_SIMULATED_") + command + '_' + part);
     }
