@@ -8,7 +8,8 @@ import Velkaro.Material
 // Material 3 indeterminate circular progress indicator: a 4 px primary arc, 40 px across in a 48 px
 // box, that grows from 10 to 280 degrees and shrinks back every 1333 ms while the whole indicator
 // turns once every 1568 ms. Each grow-and-shrink leaves the arc 270 degrees further on, so four of
-// them bring it back to where it started and the loop has no seam.
+// them bring it back to where it started and the loop has no seam. Given another size, the arc,
+// its padding and its stroke keep their proportions to the box, as Material's own sizes do.
 Item {
     id: indicator
 
@@ -18,14 +19,16 @@ Item {
     implicitWidth: 48
     implicitHeight: 48
 
+    readonly property real _scale: Math.min(width, height) / 48
+
     Accessible.role: Accessible.ProgressBar
     Accessible.name: qsTr("Loading")
 
     Item {
         id: spinner
         anchors.centerIn: parent
-        width: 40
-        height: 40
+        width: 40 * indicator._scale
+        height: 40 * indicator._scale
 
         property real head: 0
         property real tail: 0
@@ -76,15 +79,15 @@ Item {
 
             ShapePath {
                 strokeColor: indicator.color
-                strokeWidth: 4
+                strokeWidth: 4 * indicator._scale
                 fillColor: "transparent"
                 capStyle: ShapePath.FlatCap
 
                 PathAngleArc {
-                    centerX: 20
-                    centerY: 20
-                    radiusX: 18
-                    radiusY: 18
+                    centerX: spinner.width / 2
+                    centerY: spinner.height / 2
+                    radiusX: 18 * indicator._scale
+                    radiusY: 18 * indicator._scale
                     startAngle: -90 + spinner.turn + spinner.tail
                     sweepAngle: 10 + spinner.head - spinner.tail
                 }

@@ -2,9 +2,11 @@
 
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Layouts
 import Velkaro.Material
 
-// One device on the page: its name, identifier and state, the favourite heart and Boot.
+// One device on the page: its name, identifier and state, the favourite heart and Boot, and while a
+// boot of the device runs, a small progress indicator beside Boot.
 // It keeps nothing of its own; everything comes from the device's row of the list.
 // Device texts come from outside and may hold anything, markup characters and runs of blanks
 // included: every one of them is a plain-text item of its own, so nothing is read as markup and
@@ -18,6 +20,7 @@ Item {
     required property string state
     required property bool isFavorite
     required property bool isBooted
+    required property bool isBooting
 
     signal favoriteToggled(int row)
     signal bootRequested(string udid)
@@ -35,6 +38,7 @@ Item {
             title: card.name
             Accessible.name: card.name
             Accessible.description: "UUID: " + card.udid + ", State: " + card.state
+                                    + (card.isBooting ? ", " + qsTr("Booting…") : "")
 
             supporting: [
                 SupportingText {
@@ -75,6 +79,16 @@ Item {
                     checked = Qt.binding(() => card.isFavorite)
                     card.favoriteToggled(card.index)
                 }
+            }
+
+            // Boot stays pressable meanwhile: a second press is a second boot.
+            CircularProgressIndicator {
+                objectName: "bootProgress"
+                visible: card.isBooting
+                Layout.preferredWidth: 24
+                Layout.preferredHeight: 24
+                Layout.alignment: Qt.AlignVCenter
+                Accessible.name: qsTr("Booting…")
             }
 
             ElevatedButton {

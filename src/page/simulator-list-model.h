@@ -10,15 +10,23 @@
 
 #include <vector>
 
-// The listed devices as QML sees them. A listing hands over a whole new list; a heart flips one
-// record's mark in place.
+// The listed devices as QML sees them. A listing hands over a whole new list, or brings the list up
+// to date in place; a heart flips one record's mark in place. Boots in progress are kept apart from
+// the records, so that a new list keeps them.
 class SimulatorListModel : public QAbstractListModel {
     Q_OBJECT
     // Known to QML's tools as the type of the page state's list, never made from QML.
     QML_ANONYMOUS
 
 public:
-    enum Role { UdidRole = Qt::UserRole + 1, NameRole, StateRole, IsFavoriteRole, IsBootedRole };
+    enum Role {
+        UdidRole = Qt::UserRole + 1,
+        NameRole,
+        StateRole,
+        IsFavoriteRole,
+        IsBootedRole,
+        IsBootingRole
+    };
     Q_ENUM(Role)
 
     using QAbstractListModel::QAbstractListModel;
@@ -31,11 +39,25 @@ public:
     [[nodiscard]] bool isEmpty() const { return m_devices.empty(); }
 
     void replace(std::vector<simctl::SimulatorDevice> devices);
+    // Brings the list to these devices with the fewest changes it can: a row whose device stays
+    // keeps its place in the view, and with it its item, its focus and the scroll position; only
+    // rows that differ announce a change, and devices come and go where the new list has them.
+    void update(std::vector<simctl::SimulatorDevice> devices);
     // Marks exactly the devices whose identifier is among the favourites.
     void markFavorites(const QSet<QString>& favorites);
     // Moves the marked devices in front of the others; each group keeps its order.
     void putFavoritesFirst();
 
+    // A boot of this device has started or ended; its rows show it booting while any runs.
+    void bootStarted(const QString& udid);
+    void bootEnded(const QString& udid);
+
 private:
+    void removeDevicesMissingFrom(const std::vector<simctl::SimulatorDevice>& devices);
+    void takeChangedFields(size_t row, simctl::SimulatorDevice device);
+    void announceChange(size_t row, const QList<int>& roles);
+    void announceBooting(const QString& udid);
+
     std::vector<simctl::SimulatorDevice> m_devices;
+    QHash<QString, int> m_bootsInFlight; // by device identifier
 };

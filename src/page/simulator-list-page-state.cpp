@@ -8,6 +8,7 @@
 #include "simctl/simulator-boot.h"
 #include "simctl/simulator-listing.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QSet>
 #include <qcorosignal.h>
@@ -82,9 +83,16 @@ QCoro::Task<> SimulatorListPageState::_fetchSimulators()
     }
 }
 
+SimulatorListPageState::ListingTicket SimulatorListPageState::_nextListingTicket()
+{
+    return {++_listingsStarted, _followUpSchedule ? _followUpSchedule->changesHeard() : 0};
+}
+
 SimulatorListPageState::ListingTicket SimulatorListPageState::_startListing()
 {
-    const ListingTicket listing{++_listingsStarted};
+    const ListingTicket listing = _nextListingTicket();
+    // This listing reads the devices after every change heard so far.
+    _followUpMissed = false;
     _changeState([this] {
         _isLoading = true;
         _errorMessage.reset();
@@ -105,6 +113,7 @@ void SimulatorListPageState::_finishListing(ListingTicket listing,
     if (_isSuperseded(listing))
         return;
     _newestEndedListing = listing.startOrder;
+    _changesHeardByShownList = listing.changesHeardAtStart;
     _listedWithoutStoredFavorites = _favoritesLoad != FavoritesLoad::Loaded;
     _changeState([&] {
         _simulators.replace(std::move(devices));
@@ -112,6 +121,8 @@ void SimulatorListPageState::_finishListing(ListingTicket listing,
         _errorMessage.reset();
         _isLoading = false;
     });
+    _followDeviceSet();
+    _followUpChangesMissed();
 }
 
 void SimulatorListPageState::_failListing(ListingTicket listing, const std::exception& failure)
@@ -126,12 +137,87 @@ void SimulatorListPageState::_failListing(ListingTicket listing, const std::exce
     });
 }
 
+// The set is looked for after each listing rather than once at the start: on a machine whose tools
+// have never run, the first listing is what creates it.
+void SimulatorListPageState::_followDeviceSet()
+{
+    if (_followUpSchedule)
+        return;
+    const QString folder = simctl::deviceSetFolder();
+    if (!QFileInfo(folder).isDir())
+        return;
+    _followUpSchedule = new FollowUpSchedule(folder, _followUpQuietPeriod, this);
+    connect(_followUpSchedule, &FollowUpSchedule::due, this, &SimulatorListPageState::_onFollowUpDue);
+}
+
+bool SimulatorListPageState::_showsList() const
+{
+    const BodyState body = _buildBody();
+    return body == BodyState::Listed || body == BodyState::Empty;
+}
+
+void SimulatorListPageState::_onFollowUpDue()
+{
+    if (_isFollowingUp || _isLoading) {
+        _followUpMissed = true;
+        return;
+    }
+    // The error view stays until the user asks again.
+    if (_showsList())
+        _followUpSimulators();
+}
+
+QCoro::Task<> SimulatorListPageState::_followUpSimulators()
+{
+    const ListingTicket listing = _nextListingTicket();
+    _isFollowingUp = true;
+    const QPointer<SimulatorListPageState> self(this);
+    try {
+        const simctl::ListingOutput output = co_await simctl::listSimulators();
+        if (!self)
+            co_return;
+        _isFollowingUp = false;
+        _finishFollowUp(listing, output.devices(_favoriteSimulators));
+    } catch (const std::exception& failure) {
+        if (!self)
+            co_return;
+        _isFollowingUp = false;
+        reportFailure(failure);
+    }
+    _followUpChangesMissed();
+}
+
+void SimulatorListPageState::_finishFollowUp(ListingTicket listing,
+                                             std::vector<simctl::SimulatorDevice> devices)
+{
+    // A refresh that started since owns the list now, whether it has ended or not.
+    if (_isSuperseded(listing) || !_showsList())
+        return;
+    _newestEndedListing = listing.startOrder;
+    _changesHeardByShownList = listing.changesHeardAtStart;
+    _listedWithoutStoredFavorites = _favoritesLoad != FavoritesLoad::Loaded;
+    _changeState([&] { _simulators.update(std::move(devices)); });
+}
+
+// Runs the follow-up that came due while it could not run, unless the list shown now was read
+// after every change heard.
+void SimulatorListPageState::_followUpChangesMissed()
+{
+    if (!_followUpMissed || _isFollowingUp || !_showsList())
+        return;
+    _followUpMissed = false;
+    if (_followUpSchedule && _followUpSchedule->changesHeard() > _changesHeardByShownList)
+        _followUpSimulators();
+}
+
 QCoro::Task<> SimulatorListPageState::_bootSimulator(QString udid)
 {
     const QPointer<SimulatorListPageState> self(this);
-    const simctl::BootOutcome outcome = co_await simctl::bootSimulator(std::move(udid));
+    _simulators.bootStarted(udid);
+    const simctl::BootOutcome outcome = co_await simctl::bootSimulator(udid);
     if (!self)
         co_return; // the window has gone: there is no page left to tell
+    _simulators.bootEnded(udid);
     if (outcome.succeeded)
         fetchSimulators();
     _showMessage(outcome.message);

@@ -4,6 +4,7 @@
 
 #include "favorites/favorite-list.h"
 #include "page/favorites-settled.h"
+#include "page/follow-up-schedule.h"
 #include "page/simulator-list-model.h"
 
 #include <QDeadlineTimer>
@@ -55,6 +56,9 @@ public:
     // How long a listing holds its output for the favourites load that the start hook begins. Tests
     // that hold the store on purpose set it so that the hold, not the machine's speed, decides.
     void setFavoritesWaitLimit(std::chrono::milliseconds limit) { _favoritesWaitLimit = limit; }
+    // How long the device set must stay unchanged before a follow-up listing runs. Tests that make
+    // a burst of changes set it so that the burst, not the machine's speed, decides.
+    void setFollowUpQuietPeriod(std::chrono::milliseconds period) { _followUpQuietPeriod = period; }
 
 signals:
     void isLoadingChanged();
@@ -67,6 +71,7 @@ signals:
 private:
     struct ListingTicket {
         quint64 startOrder;
+        quint64 changesHeardAtStart; // of the device set, by the follow-up schedule
     };
 
     QCoro::Task<> _fetchSimulators();
@@ -94,9 +99,21 @@ private:
     template <typename Change> void _changeState(Change&& change);
 
     ListingTicket _startListing();
+    [[nodiscard]] ListingTicket _nextListingTicket();
     [[nodiscard]] bool _isSuperseded(ListingTicket listing) const;
     void _finishListing(ListingTicket listing, std::vector<simctl::SimulatorDevice> devices);
     void _failListing(ListingTicket listing, const std::exception& failure);
+
+    // Follow-up listings keep a shown list true while the devices change elsewhere (Xcode, a
+    // terminal, a boot's later stages). They are quiet: no progress indicator, no error view (a
+    // failure goes to the console and leaves the list as it was); they bring the list up to date in
+    // place and take part in the newest-listing-wins rule like any listing. One runs at a time.
+    void _followDeviceSet();
+    void _onFollowUpDue();
+    [[nodiscard]] bool _showsList() const;
+    QCoro::Task<> _followUpSimulators();
+    void _finishFollowUp(ListingTicket listing, std::vector<simctl::SimulatorDevice> devices);
+    void _followUpChangesMissed();
 
     SimulatorListModel _simulators;
     bool _isLoading = true;
@@ -113,4 +130,12 @@ private:
 
     quint64 _listingsStarted = 0;
     quint64 _newestEndedListing = 0; // start order of the latest-started listing that has ended
+    quint64 _changesHeardByShownList = 0;
+
+    // Made once a device set exists; until then nothing is watched and nothing polls.
+    FollowUpSchedule* _followUpSchedule = nullptr;
+    std::chrono::milliseconds _followUpQuietPeriod = FollowUpSchedule::defaultQuietPeriod;
+    bool _isFollowingUp = false;
+    // A follow-up came due while it could not run: while another ran or the page was loading.
+    bool _followUpMissed = false;
 };

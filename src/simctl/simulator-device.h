@@ -6,7 +6,8 @@
 
 namespace simctl {
 
-// One listed simulator device. Made only by the listing; afterwards only isFavorite changes, in place.
+// One listed simulator device, as a listing made it. The list changes it in place only to what a
+// newer listing or a heart says.
 struct SimulatorDevice {
     QString udid;
     QString name;  // device name with the runtime version in parentheses

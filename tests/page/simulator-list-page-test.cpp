@@ -2,6 +2,7 @@
 
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
+#include "support/quick-items.h"
 #include "support/simulated-tools.h"
 #include "support/time-limits.h"
 
@@ -40,34 +41,9 @@ bool holdsColour(const QImage& image, const QRect& area, QRgb colour)
     return false;
 }
 
-// List delegates are children in the item tree only, not QObject children of the window.
-QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name)
-{
-    QList<QQuickItem*> found;
-    for (QQuickItem* child : root->childItems()) {
-        if (child->objectName() == name)
-            found << child;
-        found << itemsNamed(child, name);
-    }
-    std::sort(found.begin(), found.end(),
-              [](QQuickItem* a, QQuickItem* b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
-    return found;
-}
-
-QRect sceneRect(QQuickItem* item)
-{
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
-}
-
 QRectF exactSceneRect(QQuickItem* item)
 {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
-
-QQuickItem* childNamed(QQuickItem* root, const QString& name)
-{
-    const QList<QQuickItem*> found = itemsNamed(root, name);
-    return found.size() == 1 ? found.first() : nullptr;
 }
 
 // A listing of these devices under one iOS 18.2 runtime; each device is {udid, name, state}.

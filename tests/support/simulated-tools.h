@@ -5,6 +5,7 @@
 #include "support/process-ends.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -15,6 +16,19 @@ inline void useSimulatedTools(const QTemporaryDir& folder)
 {
     qputenv("PATH", qgetenv("VELKARO_SIMULATED_TOOLS") + ':' + qgetenv("PATH"));
     qputenv("VELKARO_SIMULATED_STATE_DIR", folder.filePath(QStringLiteral("state")).toUtf8());
+}
+
+// Puts the simulated developer tools first on PATH with their device set where the app looks for
+// one, as on a Mac with Xcode: under a home of this test's own. The first command that uses the set
+// makes it. Returns the set's folder.
+inline QString useSimulatedToolsWithSetInHome(const QTemporaryDir& folder)
+{
+    const QString home = folder.filePath(QStringLiteral("home"));
+    QDir().mkpath(home);
+    qputenv("PATH", qgetenv("VELKARO_SIMULATED_TOOLS") + ':' + qgetenv("PATH"));
+    qputenv("HOME", home.toUtf8());
+    qunsetenv("VELKARO_SIMULATED_STATE_DIR");
+    return home + QStringLiteral("/Library/Developer/CoreSimulator/Devices");
 }
 
 // Makes the simulated listing print exactly these bytes.
@@ -65,10 +79,13 @@ public:
             qFatal("cannot write %s", qPrintable(m_release));
     }
 
+    // Where held runs record their process ids, one a line, as they start to wait.
+    [[nodiscard]] QString heldRecord() const { return m_release + QStringLiteral(".held"); }
+
     // True once this many held runs have ended and the app has heard of it.
     [[nodiscard]] bool waitUntilEnded(qsizetype runs = 1) const
     {
-        return waitUntilEndsAreHeard(m_release + QStringLiteral(".held"), runs);
+        return waitUntilEndsAreHeard(heldRecord(), runs);
     }
 
 private:

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+
+#include "page/follow-up-schedule.h"
+
+#include "platform/console.h"
+
+#include <QGuiApplication>
+
+FollowUpSchedule::FollowUpSchedule(const QString& deviceSetFolder, std::chrono::milliseconds quietPeriod,
+                                   QObject* parent)
+    : QObject(parent)
+    , m_deviceSetFolder(deviceSetFolder)
+    , m_watcher(deviceSetFolder, this)
+    , m_quietPeriod(quietPeriod)
+{
+    m_quietEnd.setSingleShot(true);
+    connect(&m_quietEnd, &QTimer::timeout, this, &FollowUpSchedule::emitDue);
+    connect(&m_watcher, &simctl::DeviceSetWatcher::changed, this, &FollowUpSchedule::onChanged);
+    connect(&m_watcher, &simctl::DeviceSetWatcher::becameIncomplete, this, &FollowUpSchedule::pollInstead);
+    if (!m_watcher.isComplete())
+        pollInstead();
+}
+
+void FollowUpSchedule::onChanged()
+{
+    ++m_changesHeard;
+    if (!m_quietEnd.isActive())
+        m_longestWaitEnd.setRemainingTime(m_quietPeriod * longestWaitInQuietPeriods);
+    const auto untilLongestWaitEnds =
+        std::chrono::ceil<std::chrono::milliseconds>(m_longestWaitEnd.remainingTimeAsDuration());
+    m_quietEnd.start(std::min(m_quietPeriod, untilLongestWaitEnds));
+}
+
+void FollowUpSchedule::pollInstead()
+{
+    if (m_poll)
+        return;
+    console::writeLines(console::Stream::Errors,
+                        QStringLiteral("Cannot watch the simulator devices in %1; looking for changes every "
+                                       "%2 s while Velkaro is active instead.")
+                            .arg(m_deviceSetFolder)
+                            .arg(pollInterval.count()));
+    m_poll = new QTimer(this);
+    m_poll->setInterval(pollInterval);
+    connect(m_poll, &QTimer::timeout, this, &FollowUpSchedule::emitDue);
+    m_sinceLastDue.start();
+    // Without a windowing system (tests, a command-line run) there is no activity to follow.
+    if (qGuiApp)
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+                &FollowUpSchedule::onApplicationStateChanged);
+    onApplicationStateChanged(qGuiApp ? QGuiApplication::applicationState() : Qt::ApplicationActive);
+}
+
+void FollowUpSchedule::onApplicationStateChanged(Qt::ApplicationState state)
+{
+    if (state != Qt::ApplicationActive) {
+        m_poll->stop();
+        return;
+    }
+    if (m_poll->isActive())
+        return;
+    m_poll->start();
+    // Back after a while away: the devices may have changed meanwhile.
+    if (m_sinceLastDue.hasExpired(std::chrono::milliseconds(pollInterval).count()))
+        emitDue();
+}
+
+void FollowUpSchedule::emitDue()
+{
+    m_sinceLastDue.start();
+    emit due();
+}

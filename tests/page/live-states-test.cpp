@@ -1,0 +1,342 @@
+// SPDX-License-Identifier: MIT
+
+#include "page/simulator-list-page-state.h"
+#include "platform/preference-store.h"
+#include "support/quick-items.h"
+#include "support/simulated-tools.h"
+#include "support/time-limits.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QFileSystemWatcher>
+#include <QPointer>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(VelkaroPlugin)
+Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
+
+namespace {
+
+using namespace std::chrono_literals;
+
+} // namespace
+
+// The page of the real root following the simulated tools' device set on disk, where a Mac keeps
+// its own: devices changed "from outside" by rewriting their device.plist, as Xcode or a terminal
+// would.
+class LiveStatesTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    QString m_log;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+
+    QQuickWindow* window() const { return qobject_cast<QQuickWindow*>(m_engine->rootObjects().value(0)); }
+    SimulatorListPageState* pageState() const { return window()->findChild<SimulatorListPageState*>(); }
+
+    // Starts the app and waits for its first list; the follow-ups that it then runs wait for the
+    // device set to stay unchanged for the quiet period.
+    void startApp(std::chrono::milliseconds quietPeriod = FollowUpSchedule::defaultQuietPeriod)
+    {
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Velkaro/MyApp.qml")));
+        QVERIFY(window());
+        // A tall window, so that every default device has its card.
+        window()->resize(560, 2400);
+        pageState()->setFollowUpQuietPeriod(quietPeriod);
+        QTRY_VERIFY_WITH_TIMEOUT(window()->findChild<QQuickItem*>(QStringLiteral("simulatorList")),
+                                 operationTimeLimitMs);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QTRY_COMPARE_WITH_TIMEOUT(cards().size(), pageState()->simulators()->rowCount(),
+                                  operationTimeLimitMs);
+    }
+
+    // The card of each row, in the list's order. A card whose row has gone may still be around,
+    // waiting to be reused, so the view is asked rather than the item tree.
+    QList<QQuickItem*> cards() const
+    {
+        QList<QQuickItem*> cards;
+        QQuickItem* list = window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
+        for (int row = 0; list && row < list->property("count").toInt(); ++row) {
+            QQuickItem* card = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, row));
+            if (card)
+                cards << card;
+        }
+        return cards;
+    }
+
+    QQuickItem* cardOf(const QString& udid) const
+    {
+        for (QQuickItem* card : cards())
+            if (card->property("udid").toString() == udid)
+                return card;
+        return nullptr;
+    }
+
+    QString shownState(const QString& udid) const
+    {
+        QQuickItem* card = cardOf(udid);
+        QQuickItem* text = card ? childNamed(card, QStringLiteral("stateText")) : nullptr;
+        return text ? text->property("text").toString() : QString();
+    }
+
+    QString firstDeviceIn(const QString& state) const
+    {
+        for (const simctl::SimulatorDevice& device : pageState()->simulators()->devices())
+            if (device.state == state)
+                return device.udid;
+        return {};
+    }
+
+    // Changes devices as Xcode or a terminal would: each pair of arguments is one whole rewrite.
+    static void changeFromOutside(const QStringList& udidsAndStates)
+    {
+        QProcess tool;
+        tool.start(qEnvironmentVariable("VELKARO_SIMULATED_TOOLS") + QStringLiteral("/set-device-state"),
+                   udidsAndStates);
+        QVERIFY(tool.waitForFinished(operationTimeLimitMs));
+        QCOMPARE(tool.readAllStandardError(), QByteArray());
+        QCOMPARE(tool.exitCode(), 0);
+    }
+
+    qsizetype listingsRun() const
+    {
+        QFile log(m_log);
+        if (!log.open(QIODevice::ReadOnly))
+            return 0;
+        return log.readAll().count(R"("simctl","list")");
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_folder.isValid()); }
+
+    void init()
+    {
+        resetSimulatedTools();
+        useSimulatedToolsWithSetInHome(m_folder);
+        QDir(m_folder.filePath(QStringLiteral("home"))).removeRecursively();
+        useSimulatedToolsWithSetInHome(m_folder);
+        m_log = m_folder.filePath(QStringLiteral("tools.log"));
+        QFile::remove(m_log);
+        qputenv("VELKARO_SIMULATED_LOG", m_log.toUtf8());
+        PreferenceStore::setFilePath(m_folder.filePath(QStringLiteral("preferences.json")));
+        QFile::remove(m_folder.filePath(QStringLiteral("preferences.json")));
+        PreferenceStore::resetForTests();
+    }
+
+    void cleanup() { m_engine.reset(); }
+
+    // The card shows what the tool lists, the passing states of a boot or a shutdown included.
+    void deviceChangedElsewhereShowsOnItsCard_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("booted") << QStringLiteral("Booted");
+        QTest::newRow("booting") << QStringLiteral("Booting");
+        QTest::newRow("shutting down") << QStringLiteral("Shutting Down");
+    }
+    void deviceChangedElsewhereShowsOnItsCard()
+    {
+        QFETCH(QString, state);
+        startApp();
+        const QString udid = firstDeviceIn(QStringLiteral("Shutdown"));
+        QVERIFY(!udid.isEmpty());
+        QCOMPARE(shownState(udid), QStringLiteral("Shutdown"));
+        QSignalSpy loading(pageState(), &SimulatorListPageState::isLoadingChanged);
+
+        changeFromOutside({udid, state});
+        QTRY_COMPARE_WITH_TIMEOUT(shownState(udid), state, operationTimeLimitMs);
+        QCOMPARE(cardOf(udid)->property("isBooted").toBool(), state == QLatin1String("Booted"));
+        QCOMPARE(loading.count(), 0);
+    }
+
+    // Devices that appear and go, and every card that stays the same object, focus and scroll
+    // position included: a follow-up brings the list up to date in place.
+    void followUpKeepsUnchangedCards()
+    {
+        startApp();
+        const QString changed = firstDeviceIn(QStringLiteral("Shutdown"));
+        QHash<QString, QPointer<QQuickItem>> before;
+        for (QQuickItem* card : cards())
+            before.insert(card->property("udid").toString(), card);
+        QQuickItem* list = window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
+        const qreal scrolled = list->property("contentY").toReal();
+        QQuickItem* lastBoot = itemsNamed(window()->contentItem(), QStringLiteral("bootButton")).last();
+        lastBoot->forceActiveFocus();
+        QVERIFY(lastBoot->hasActiveFocus());
+
+        changeFromOutside({changed, QStringLiteral("Booted")});
+        QTRY_COMPARE_WITH_TIMEOUT(shownState(changed), QStringLiteral("Booted"), operationTimeLimitMs);
+
+        const QList<QQuickItem*> after = cards();
+        QCOMPARE(after.size(), before.size());
+        for (QQuickItem* card : after)
+            QCOMPARE(card, before.value(card->property("udid").toString()).data());
+        QVERIFY(lastBoot->hasActiveFocus());
+        QCOMPARE(list->property("contentY").toReal(), scrolled);
+    }
+
+    void devicesAddedAndRemovedElsewhereComeAndGo()
+    {
+        startApp();
+        const QString deviceSet =
+            qEnvironmentVariable("HOME") + QStringLiteral("/Library/Developer/CoreSimulator/Devices");
+        const QString gone = firstDeviceIn(QStringLiteral("Shutdown"));
+        const QString added = QStringLiteral("0A0A0A0A-ADDE-4000-8000-000000000001");
+        const int rows = pageState()->simulators()->rowCount();
+        QPointer<QQuickItem> staying = cardOf(firstDeviceIn(QStringLiteral("Booted")));
+
+        // A copy of the device under a new identifier, moved into the set whole, as a new device.
+        QFile plist(deviceSet + '/' + gone + QStringLiteral("/device.plist"));
+        QVERIFY(plist.open(QIODevice::ReadOnly));
+        const QByteArray copy = plist.readAll().replace(gone.toUtf8(), added.toUtf8());
+        const QString staging = m_folder.filePath(QStringLiteral("staging"));
+        QDir(staging).removeRecursively();
+        QVERIFY(QDir().mkpath(staging));
+        QFile written(staging + QStringLiteral("/device.plist"));
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        QCOMPARE(written.write(copy), copy.size());
+        written.close();
+        QVERIFY(QDir().rename(staging, deviceSet + '/' + added));
+        QTRY_VERIFY_WITH_TIMEOUT(cardOf(added), operationTimeLimitMs);
+        QCOMPARE(pageState()->simulators()->rowCount(), rows + 1);
+
+        QVERIFY(QDir(deviceSet + '/' + gone).removeRecursively());
+        QTRY_VERIFY_WITH_TIMEOUT(!cardOf(gone), operationTimeLimitMs);
+        QCOMPARE(pageState()->simulators()->rowCount(), rows);
+        QVERIFY(staying);
+        QCOMPARE(cardOf(staying->property("udid").toString()), staying.data());
+    }
+
+    void burstOfWritesCostsOneFollowUp()
+    {
+        // The burst is one run of the tool; a quiet period this long holds it whole on a slow machine.
+        startApp(1000ms);
+        const QString udid = firstDeviceIn(QStringLiteral("Shutdown"));
+        QStringList burst;
+        for (int write = 0; write < 50; ++write)
+            burst << udid << (write % 2 == 0 ? QStringLiteral("Booting") : QStringLiteral("Booted"));
+        const qsizetype listingsBefore = listingsRun();
+
+        changeFromOutside(burst);
+        QTRY_COMPARE_WITH_TIMEOUT(shownState(udid), QStringLiteral("Booted"), operationTimeLimitMs);
+        QCOMPARE(listingsRun(), listingsBefore + 1);
+        // Nothing of the burst is left over for a second one.
+        QTest::qWait(3000);
+        QCOMPARE(listingsRun(), listingsBefore + 1);
+    }
+
+    void failingFollowUpLeavesTheListAsItWas()
+    {
+        startApp();
+        const QString udid = firstDeviceIn(QStringLiteral("Shutdown"));
+        QSignalSpy loading(pageState(), &SimulatorListPageState::isLoadingChanged);
+        QSignalSpy errors(pageState(), &SimulatorListPageState::errorMessageChanged);
+        QPointer<QQuickItem> card = cardOf(udid);
+        SimulatedCommandHold hold(m_folder, "LIST", QStringLiteral("failing-follow-up"));
+        hold.holdNewRuns();
+        qputenv("VELKARO_SIMULATED_LIST_EXIT_CODE", "1");
+        qputenv("VELKARO_SIMULATED_LIST_STDERR", "simctl is not available");
+
+        changeFromOutside({udid, QStringLiteral("Booted")});
+        QTRY_COMPARE_WITH_TIMEOUT(processIdsIn(hold.heldRecord()).size(), 1, operationTimeLimitMs);
+        hold.release();
+        QVERIFY(hold.waitUntilEnded());
+
+        QCOMPARE(pageState()->bodyState(), SimulatorListPageState::BodyState::Listed);
+        QCOMPARE(loading.count(), 0);
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(cardOf(udid), card.data());
+        QCOMPARE(shownState(udid), QStringLiteral("Shutdown"));
+    }
+
+    void nothingWatchesOrPollsWithoutADeviceSet()
+    {
+        // The tools print a fixed listing and make no set.
+        useSimulatedListing(m_folder, R"({"devices" : {"com.apple.CoreSimulator.SimRuntime.iOS-18-2" : [
+            {"udid" : "A", "name" : "iPhone 16", "state" : "Shutdown"}]}})");
+        startApp();
+        QVERIFY(!QDir(qEnvironmentVariable("HOME") + QStringLiteral("/Library")).exists());
+        QVERIFY(pageState()->findChildren<QFileSystemWatcher*>().isEmpty());
+        for (const QTimer* timer : pageState()->findChildren<QTimer*>())
+            QVERIFY2(!timer->isActive(), qPrintable(timer->objectName()));
+    }
+
+    // From the press until the outcome, that card alone shows a boot running; Boot stays pressable.
+    void bootProgressShowsOnThatCardUntilTheOutcome_data()
+    {
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("success") << 1 << true;
+        QTest::newRow("failure") << 1 << false;
+        QTest::newRow("two presses, two boots") << 2 << true;
+    }
+    void bootProgressShowsOnThatCardUntilTheOutcome()
+    {
+        QFETCH(int, presses);
+        QFETCH(bool, succeeds);
+        startApp();
+        const QString udid = firstDeviceIn(QStringLiteral("Shutdown"));
+        QQuickItem* card = cardOf(udid);
+        SimulatedCommandHold hold(m_folder, "BOOT", QStringLiteral("boot-%1").arg(QTest::currentDataTag()));
+        hold.holdNewRuns();
+        if (!succeeds)
+            qputenv("VELKARO_SIMULATED_BOOT_EXIT_CODE", "1");
+        QStringList messages;
+        connect(pageState(), &SimulatorListPageState::messageShown, this,
+                [&](const QString& text) { messages << text; });
+        // Whether the device's row says it is booting at the moment each outcome is told.
+        QList<bool> bootingAtOutcome;
+        connect(pageState(), &SimulatorListPageState::messageShown, this, [&] {
+            SimulatorListModel* list = pageState()->simulators();
+            for (int row = 0; row < list->rowCount(); ++row)
+                if (list->index(row).data(SimulatorListModel::UdidRole).toString() == udid)
+                    bootingAtOutcome << list->index(row).data(SimulatorListModel::IsBootingRole).toBool();
+        });
+
+        QQuickItem* boot = childNamed(card, QStringLiteral("bootButton"));
+        for (int press = 0; press < presses; ++press)
+            QTest::mouseClick(window(), Qt::LeftButton, {},
+                              boot->mapToScene(QPointF(boot->width() / 2, 10)).toPoint());
+        QQuickItem* progress = childNamed(card, QStringLiteral("bootProgress"));
+        QTRY_VERIFY_WITH_TIMEOUT(progress->isVisible(), operationTimeLimitMs);
+        QVERIFY(card->property("isBooting").toBool());
+        QAccessibleInterface* entry =
+            QAccessible::queryAccessibleInterface(childNamed(card, QStringLiteral("entry")));
+        QVERIFY(entry && entry->text(QAccessible::Description).endsWith(QStringLiteral(", Booting…")));
+        for (QQuickItem* other : cards())
+            if (other != card)
+                QVERIFY(!childNamed(other, QStringLiteral("bootProgress"))->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(processIdsIn(hold.heldRecord()).size(), presses, operationTimeLimitMs);
+
+        hold.release();
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), presses, operationTimeLimitMs);
+        QCOMPARE(bootingAtOutcome.size(), presses);
+        QCOMPARE(bootingAtOutcome.last(), false);
+        if (presses > 1)
+            QCOMPARE(bootingAtOutcome.first(), true);
+        // Of two boots of one device the tools let one win, as CoreSimulator does.
+        const QString outcome =
+            succeeds ? QStringLiteral("Successfully booted") : QStringLiteral("Error booting");
+        QVERIFY(std::any_of(messages.cbegin(), messages.cend(),
+                            [&](const QString& text) { return text.startsWith(outcome); }));
+        QTRY_VERIFY_WITH_TIMEOUT(cardOf(udid) &&
+                                     !childNamed(cardOf(udid), QStringLiteral("bootProgress"))->isVisible(),
+                                 operationTimeLimitMs);
+        if (succeeds)
+            QTRY_COMPARE_WITH_TIMEOUT(shownState(udid), QStringLiteral("Booted"), operationTimeLimitMs);
+    }
+};
+
+QTEST_MAIN(LiveStatesTest)
+#include "live-states-test.moc"

@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: MIT
+
+#include "page/simulator-list-model.h"
+
+#include <QAbstractItemModelTester>
+#include <QPersistentModelIndex>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// "udid:state" words, a "*" before the udid for a favourite; the name is the udid's.
+std::vector<simctl::SimulatorDevice> devicesOf(const QString& words)
+{
+    std::vector<simctl::SimulatorDevice> devices;
+    for (QString word : words.split(' ', Qt::SkipEmptyParts)) {
+        const bool isFavorite = word.startsWith('*');
+        if (isFavorite)
+            word.remove(0, 1);
+        const QStringList parts = word.split(':');
+        devices.push_back({parts[0], parts[0] + QStringLiteral(" phone"), parts.value(1), isFavorite});
+    }
+    return devices;
+}
+
+QString wordsOf(const std::vector<simctl::SimulatorDevice>& devices)
+{
+    QStringList words;
+    for (const simctl::SimulatorDevice& device : devices)
+        words << (device.isFavorite ? QStringLiteral("*") : QString()) + device.udid + ':' + device.state;
+    return words.join(' ');
+}
+
+} // namespace
+
+class SimulatorListModelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The list in place: it ends as the new list, the view's model checks hold at every step, rows
+    // of devices that stay keep their identity, and only rows that differ announce a change.
+    void updateChangesOnlyWhatDiffers_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("changed"); // rows that announce a change, by identifier
+        QTest::newRow("unchanged") << "A:Shutdown B:Booted"
+                                   << "A:Shutdown B:Booted" << QStringList();
+        QTest::newRow("one state") << "A:Shutdown B:Booted C:Shutdown"
+                                   << "A:Shutdown B:Shutdown C:Shutdown" << QStringList{"B"};
+        QTest::newRow("added first, between and last")
+            << "B:Booted D:Shutdown"
+            << "A:Booted B:Booted C:Booted D:Shutdown E:Booted" << QStringList();
+        QTest::newRow("removed") << "A:Booted B:Booted C:Booted D:Booted"
+                                 << "B:Booted" << QStringList();
+        QTest::newRow("a favourite moves first") << "A:Booted B:Shutdown C:Booted"
+                                                 << "*C:Booted A:Booted B:Shutdown" << QStringList{"C"};
+        QTest::newRow("reversed") << "A:Booted B:Booted C:Booted"
+                                  << "C:Booted B:Booted A:Booted" << QStringList();
+        QTest::newRow("all new") << "A:Booted B:Booted"
+                                 << "C:Booted D:Booted" << QStringList();
+        QTest::newRow("from empty") << ""
+                                    << "A:Booted B:Booted" << QStringList();
+        QTest::newRow("to empty") << "A:Booted B:Booted"
+                                  << "" << QStringList();
+        QTest::newRow("identifier listed twice, once more, once less")
+            << "A:Booted A:Shutdown B:Booted"
+            << "A:Booted B:Shutdown A:Shutdown A:Booted" << QStringList{"B"};
+        QTest::newRow("identifier listed twice, then once") << "A:Booted B:Booted A:Shutdown"
+                                                            << "B:Booted A:Shutdown" << QStringList{"A"};
+    }
+    void updateChangesOnlyWhatDiffers()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QStringList, changed);
+        SimulatorListModel list;
+        list.replace(devicesOf(before));
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // The first row of each device before: it is the one that stays while the device is listed.
+        QList<std::pair<QString, QPersistentModelIndex>> rows;
+        QSet<QString> seen;
+        for (int row = 0; row < list.rowCount(); ++row) {
+            const QString& udid = list.devices()[static_cast<size_t>(row)].udid;
+            if (!seen.contains(udid))
+                rows.append({udid, QPersistentModelIndex(list.index(row))});
+            seen.insert(udid);
+        }
+        QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+        QStringList announced;
+        connect(&list, &QAbstractItemModel::dataChanged, this,
+                [&](const QModelIndex& first, const QModelIndex& last) {
+                    for (int row = first.row(); row <= last.row(); ++row)
+                        announced << list.devices()[static_cast<size_t>(row)].udid;
+                });
+
+        list.update(devicesOf(after));
+
+        QCOMPARE(wordsOf(list.devices()), wordsOf(devicesOf(after)));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(announced, changed);
+        for (const auto& [udid, index] : rows)
+            if (index.isValid())
+                QCOMPARE(index.data(SimulatorListModel::UdidRole).toString(), udid);
+        const std::vector<simctl::SimulatorDevice> wanted = devicesOf(after);
+        for (const auto& [udid, index] : rows)
+            if (std::any_of(wanted.cbegin(), wanted.cend(),
+                            [&](const auto& device) { return device.udid == udid; }))
+                QVERIFY2(index.isValid(),
+                         qPrintable(udid + QStringLiteral(" stays listed but lost its row")));
+    }
+
+    // A boot in progress is the device's, whatever list shows it: a new list keeps it, and it ends
+    // only with the last of its boots.
+    void bootsInProgressOutliveNewLists()
+    {
+        SimulatorListModel list;
+        list.replace(devicesOf("A:Shutdown B:Shutdown"));
+        const auto isBooting = [&](int row) {
+            return list.index(row).data(SimulatorListModel::IsBootingRole).toBool();
+        };
+        QSignalSpy changes(&list, &QAbstractItemModel::dataChanged);
+
+        list.bootStarted("B");
+        list.bootStarted("B");
+        QCOMPARE(changes.count(), 1);
+        QVERIFY(!isBooting(0));
+        QVERIFY(isBooting(1));
+        list.replace(devicesOf("B:Booting A:Shutdown"));
+        QVERIFY(isBooting(0));
+        list.bootEnded("B");
+        QVERIFY(isBooting(0));
+        list.bootEnded("B");
+        QVERIFY(!isBooting(0));
+        list.bootEnded("B");
+        QCOMPARE(changes.count(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(SimulatorListModelTest)
+#include "simulator-list-model-test.moc"

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QList>
+#include <QQuickItem>
+#include <QRect>
+#include <QString>
+
+#include <algorithm>
+
+// Items found by their objectName anywhere under root, top to bottom on the screen. List delegates
+// are children in the item tree only, not QObject children of the window.
+inline QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name)
+{
+    QList<QQuickItem*> found;
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name)
+            found << child;
+        found << itemsNamed(child, name);
+    }
+    std::sort(found.begin(), found.end(),
+              [](QQuickItem* a, QQuickItem* b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+    return found;
+}
+
+inline QRect sceneRect(QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+}
+
+// The one item of that name under root, or null when there is none or more than one.
+inline QQuickItem* childNamed(QQuickItem* root, const QString& name)
+{
+    const QList<QQuickItem*> found = itemsNamed(root, name);
+    return found.size() == 1 ? found.first() : nullptr;
+}
