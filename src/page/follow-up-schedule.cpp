@@ -44,11 +44,13 @@ void FollowUpSchedule::pollInstead()
     m_poll->setInterval(pollInterval);
     connect(m_poll, &QTimer::timeout, this, &FollowUpSchedule::emitDue);
     m_sinceLastDue.start();
-    // Without a windowing system (tests, a command-line run) there is no activity to follow.
-    if (qGuiApp)
-        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+    // Without a windowing system (tests, a command-line run) there is no activity to follow. qGuiApp
+    // would not tell: it is a plain cast of whatever application there is.
+    auto* guiApplication = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (guiApplication)
+        connect(guiApplication, &QGuiApplication::applicationStateChanged, this,
                 &FollowUpSchedule::onApplicationStateChanged);
-    onApplicationStateChanged(qGuiApp ? QGuiApplication::applicationState() : Qt::ApplicationActive);
+    onApplicationStateChanged(guiApplication ? QGuiApplication::applicationState() : Qt::ApplicationActive);
 }
 
 void FollowUpSchedule::onApplicationStateChanged(Qt::ApplicationState state)
