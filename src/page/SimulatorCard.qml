@@ -2,11 +2,10 @@
 
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 import Velkaro.Material
 
 // One device on the page: its name, identifier and state, the favourite heart and Boot, and while a
-// boot of the device runs, a small progress indicator beside Boot.
+// boot of the device runs, a small progress indicator at Boot.
 // It keeps nothing of its own; everything comes from the device's row of the list.
 // Device texts come from outside and may hold anything, markup characters and runs of blanks
 // included: every one of them is a plain-text item of its own, so nothing is read as markup and
@@ -81,20 +80,29 @@ Item {
                 }
             }
 
-            // Boot stays pressable meanwhile: a second press is a second boot.
-            CircularProgressIndicator {
-                objectName: "bootProgress"
-                visible: card.isBooting
-                Layout.preferredWidth: 24
-                Layout.preferredHeight: 24
-                Layout.alignment: Qt.AlignVCenter
-                Accessible.name: qsTr("Booting…")
-            }
+            // While a boot runs, a small indicator turns just under Boot, in the card's free corner:
+            // beside the button rather than before it, so that no text of the card moves or wraps
+            // anew when a boot starts or ends. Boot stays pressable: a second press is a second boot.
+            Item {
+                implicitWidth: bootButton.implicitWidth
+                implicitHeight: bootButton.implicitHeight
 
-            ElevatedButton {
-                objectName: "bootButton"
-                text: qsTr("Boot")
-                onClicked: card.bootRequested(card.udid)
+                ElevatedButton {
+                    id: bootButton
+                    objectName: "bootButton"
+                    anchors.fill: parent
+                    text: qsTr("Boot")
+                    onClicked: card.bootRequested(card.udid)
+                }
+
+                CircularProgressIndicator {
+                    objectName: "bootProgress"
+                    anchors { top: bootButton.bottom; topMargin: 4; horizontalCenter: bootButton.horizontalCenter }
+                    width: 20
+                    height: 20
+                    visible: card.isBooting
+                    Accessible.name: qsTr("Booting…")
+                }
             }
         }
     }

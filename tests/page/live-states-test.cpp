@@ -260,6 +260,37 @@ private slots:
         QCOMPARE(shownState(udid), QStringLiteral("Shutdown"));
     }
 
+    // A refresh started after a follow-up owns the list: the follow-up's older answer, arriving
+    // last, changes nothing.
+    void followUpOvertakenByARefreshChangesNothing()
+    {
+        startApp();
+        const QString udid = firstDeviceIn(QStringLiteral("Shutdown"));
+        // What the follow-up will print: the list as it was at the start.
+        QProcess listing;
+        listing.start(QStringLiteral("xcrun"), {"simctl", "list", "devices", "available", "-j"});
+        QVERIFY(listing.waitForFinished(operationTimeLimitMs));
+        QFile stale(m_folder.filePath(QStringLiteral("stale.json")));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write(listing.readAllStandardOutput());
+        stale.close();
+        SimulatedCommandHold hold(m_folder, "LIST", QStringLiteral("overtaken-follow-up"));
+        hold.holdNewRuns();
+        qputenv("VELKARO_SIMULATED_LIST_STDOUT_FILE", stale.fileName().toUtf8());
+
+        changeFromOutside({udid, QStringLiteral("Booted")});
+        QTRY_COMPARE_WITH_TIMEOUT(processIdsIn(hold.heldRecord()).size(), 1, operationTimeLimitMs);
+        hold.stopHoldingNewRuns();
+        qunsetenv("VELKARO_SIMULATED_LIST_STDOUT_FILE");
+        pageState()->fetchSimulators();
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState()->isLoading(), operationTimeLimitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(shownState(udid), QStringLiteral("Booted"), operationTimeLimitMs);
+
+        hold.release();
+        QVERIFY(hold.waitUntilEnded());
+        QCOMPARE(shownState(udid), QStringLiteral("Booted"));
+    }
+
     void nothingWatchesOrPollsWithoutADeviceSet()
     {
         // The tools print a fixed listing and make no set.

@@ -3,9 +3,11 @@
 // Starts the real root, waits until the page shows the body asked for, and saves the window as a
 // PNG. Run it under a display with shadows (Xvfb), with the developer tools it should list from.
 //
-//   velkaro-screenshot OUT.png [listed|loading|failed|empty] [--boot] [--width=PIXELS]
+//   velkaro-screenshot OUT.png [listed|loading|failed|empty] [--boot|--booting] [--width=PIXELS]
 //
 // --boot presses Boot on the first card once the list shows, and waits for its message.
+// --booting presses Boot on the first shut-down device's card and shoots while the boot runs (give
+// the tools a boot that takes its time).
 // --width sets the window's width, e.g. its narrowest, 360.
 
 #include "page/simulator-list-page-state.h"
@@ -48,15 +50,15 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Velkaro"));
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     const bool boot = arguments.contains(QStringLiteral("--boot"));
+    const bool booting = arguments.contains(QStringLiteral("--booting"));
     const QString widthArgument =
         QStringList(arguments).filter(QRegularExpression(QStringLiteral("^--width="))).value(0);
     const int width = widthArgument.section(u'=', 1).toInt();
     const QStringList positional = QStringList(arguments).filter(QRegularExpression(QStringLiteral("^[^-]")));
     const std::optional<BodyState> wanted = bodyStateNamed(positional.value(1, QStringLiteral("listed")));
     if (positional.isEmpty() || !wanted) {
-        std::fprintf(
-            stderr,
-            "usage: velkaro-screenshot OUT.png [listed|loading|failed|empty] [--boot] [--width=PIXELS]\n");
+        std::fprintf(stderr, "usage: velkaro-screenshot OUT.png [listed|loading|failed|empty] "
+                             "[--boot|--booting] [--width=PIXELS]\n");
         return 2;
     }
     const QString& output = positional.front();
@@ -81,7 +83,16 @@ int main(int argc, char* argv[])
             bootPressed = true;
             page->bootSimulator(page->simulators()->devices().front().udid);
         }
-        const bool ready = page->bodyState() == *wanted && (!boot || messageShown);
+        if (booting && !bootPressed && page->bodyState() == BodyState::Listed) {
+            bootPressed = true;
+            for (const simctl::SimulatorDevice& device : page->simulators()->devices())
+                if (device.state == QLatin1String("Shutdown")) {
+                    page->bootSimulator(device.udid);
+                    break;
+                }
+        }
+        const bool ready = page->bodyState() == *wanted && (!boot || messageShown) &&
+                           (!booting || (bootPressed && !messageShown));
         settledPolls = ready ? settledPolls + 1 : 0;
         // A few frames more, so that animations in progress have settled.
         if (settledPolls < 8)
