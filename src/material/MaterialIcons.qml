@@ -14,6 +14,8 @@ QtObject {
     readonly property string refresh: "\ue5d5"
     readonly property string favorite: "\ue87d"
     readonly property string favoriteBorder: "\ue87e"
+    readonly property string search: "\ue8b6"
+    readonly property string close: "\ue5cd"
 
     readonly property FontLoader loader: FontLoader {
         source: "fonts/MaterialIcons-Regular.ttf"

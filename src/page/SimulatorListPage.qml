@@ -5,7 +5,8 @@ import QtQuick
 import Velkaro
 import Velkaro.Material
 
-// The one page: a top bar with the title and refresh, and a body chosen by the page state.
+// The one page: a top bar with the title, search and refresh, the search bar while the filter is
+// open, and a body chosen by the page state.
 Item {
     id: page
 
@@ -26,11 +27,50 @@ Item {
         color: MaterialTheme.inversePrimary
 
         IconButton {
+            objectName: "searchButton"
+            glyph: MaterialIcons.search
+            Accessible.name: qsTr("Search")
+            onClicked: listState.openFilter()
+        }
+
+        IconButton {
             objectName: "refreshButton"
             glyph: MaterialIcons.refresh
             Accessible.name: qsTr("Refresh")
             onClicked: listState.fetchSimulators()
         }
+    }
+
+    Item {
+        id: searchStrip
+        anchors { left: parent.left; right: parent.right; top: topBar.bottom }
+        height: listState.isFilterOpen ? searchBar.implicitHeight + 16 : 0
+        visible: listState.isFilterOpen
+
+        SearchBar {
+            id: searchBar
+            objectName: "searchBar"
+            anchors { fill: parent; leftMargin: 16; rightMargin: 16; topMargin: 8; bottomMargin: 8 }
+            placeholderText: qsTr("Search devices")
+            text: listState.filterText
+            onTextEdited: listState.filterText = text
+            onCloseRequested: listState.closeFilter()
+        }
+
+        // Opening the filter puts the cursor in it, from the keyboard or the search button alike.
+        Connections {
+            target: listState
+            function onIsFilterOpenChanged() {
+                if (listState.isFilterOpen)
+                    searchBar.forceActiveFocus()
+            }
+        }
+    }
+
+    // Command-F on macOS, Ctrl+F elsewhere: Qt spells the Command key Ctrl.
+    Shortcut {
+        sequence: "Ctrl+F"
+        onActivated: listState.isFilterOpen ? searchBar.forceActiveFocus() : listState.openFilter()
     }
 
     // The body that the state calls for: each is built when the state comes to it and goes when the
@@ -40,7 +80,7 @@ Item {
     Item {
         id: body
         objectName: "body"
-        anchors { left: parent.left; right: parent.right; top: topBar.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: searchStrip.bottom; bottom: parent.bottom }
 
         Instantiator {
             id: loadingBody
@@ -122,6 +162,31 @@ Item {
         }
 
         Instantiator {
+            id: noMatchBody
+            active: listState.bodyState === SimulatorListPageState.NoMatch
+
+            Item {
+                parent: body
+                anchors.fill: parent
+                visible: noMatchBody.active
+
+                Text {
+                    objectName: "noMatchText"
+                    anchors.centerIn: parent
+                    width: parent.width - 64
+                    text: qsTr("No devices match “%1”.").arg(listState.filterText)
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    color: MaterialTheme.onSurface
+                    font: MaterialType.bodyLarge
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+        }
+
+        Instantiator {
             id: listedBody
             active: listState.bodyState === SimulatorListPageState.Listed
 
@@ -130,7 +195,7 @@ Item {
                 parent: body
                 anchors.fill: parent
                 visible: listedBody.active
-                model: listState.simulators
+                model: listState.shownSimulators
                 clip: true
                 reuseItems: true
                 boundsBehavior: Flickable.StopAtBounds

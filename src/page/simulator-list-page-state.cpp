@@ -36,8 +36,34 @@ void SimulatorListPageState::bootSimulator(const QString& udid)
 
 void SimulatorListPageState::toggleFavorite(int row)
 {
-    if (row >= 0 && row < _simulators.rowCount())
-        _toggleFavorite(row);
+    const QModelIndex listed = _shownSimulators.mapToSource(_shownSimulators.index(row, 0));
+    if (listed.isValid())
+        _toggleFavorite(listed.row());
+}
+
+void SimulatorListPageState::setFilterText(const QString& text)
+{
+    if (text == _shownSimulators.text())
+        return;
+    _changeState([&] { _shownSimulators.setText(text); });
+    emit filterTextChanged();
+}
+
+void SimulatorListPageState::openFilter()
+{
+    if (_isFilterOpen)
+        return;
+    _isFilterOpen = true;
+    emit isFilterOpenChanged();
+}
+
+void SimulatorListPageState::closeFilter()
+{
+    setFilterText({});
+    if (!_isFilterOpen)
+        return;
+    _isFilterOpen = false;
+    emit isFilterOpenChanged();
 }
 
 SimulatorListPageState::BodyState SimulatorListPageState::_buildBody() const
@@ -48,6 +74,8 @@ SimulatorListPageState::BodyState SimulatorListPageState::_buildBody() const
         return BodyState::Failed;
     if (_simulators.isEmpty())
         return BodyState::Empty;
+    if (_shownSimulators.rowCount() == 0)
+        return BodyState::NoMatch;
     return BodyState::Listed;
 }
 
@@ -153,7 +181,7 @@ void SimulatorListPageState::_followDeviceSet()
 bool SimulatorListPageState::_showsList() const
 {
     const BodyState body = _buildBody();
-    return body == BodyState::Listed || body == BodyState::Empty;
+    return body == BodyState::Listed || body == BodyState::Empty || body == BodyState::NoMatch;
 }
 
 void SimulatorListPageState::_onFollowUpDue()

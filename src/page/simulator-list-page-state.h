@@ -5,6 +5,7 @@
 #include "favorites/favorite-list.h"
 #include "page/favorites-settled.h"
 #include "page/follow-up-schedule.h"
+#include "page/simulator-filter-model.h"
 #include "page/simulator-list-model.h"
 
 #include <QDeadlineTimer>
@@ -27,6 +28,10 @@ class SimulatorListPageState : public QObject, public QQmlParserStatus {
     QML_ELEMENT
 
     Q_PROPERTY(SimulatorListModel* simulators READ simulators CONSTANT)
+    // The devices that the filter lets through, which the list shows.
+    Q_PROPERTY(SimulatorFilterModel* shownSimulators READ shownSimulators CONSTANT)
+    Q_PROPERTY(QString filterText READ filterText WRITE setFilterText NOTIFY filterTextChanged)
+    Q_PROPERTY(bool isFilterOpen READ isFilterOpen NOTIFY isFilterOpenChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(BodyState bodyState READ bodyState NOTIFY bodyStateChanged)
@@ -34,12 +39,17 @@ class SimulatorListPageState : public QObject, public QQmlParserStatus {
 
 public:
     // What the page body shows; the first that holds wins, in this order.
-    enum class BodyState { Loading, Failed, Empty, Listed };
+    // NoMatch: devices are listed, but the filter lets none of them through.
+    enum class BodyState { Loading, Failed, Empty, NoMatch, Listed };
     Q_ENUM(BodyState)
 
     explicit SimulatorListPageState(QObject* parent = nullptr);
 
     [[nodiscard]] SimulatorListModel* simulators() { return &_simulators; }
+    [[nodiscard]] SimulatorFilterModel* shownSimulators() { return &_shownSimulators; }
+    [[nodiscard]] QString filterText() const { return _shownSimulators.text(); }
+    void setFilterText(const QString& text);
+    [[nodiscard]] bool isFilterOpen() const { return _isFilterOpen; }
     [[nodiscard]] bool isLoading() const { return _isLoading; }
     [[nodiscard]] QString errorMessage() const { return _errorMessage.value_or(QString()); }
     [[nodiscard]] BodyState bodyState() const { return _buildBody(); }
@@ -47,7 +57,11 @@ public:
 
     Q_INVOKABLE void fetchSimulators();
     Q_INVOKABLE void bootSimulator(const QString& udid);
+    // row: the row of the list shown, through the filter.
     Q_INVOKABLE void toggleFavorite(int row);
+    Q_INVOKABLE void openFilter();
+    // Closing clears the filter: every device shows again.
+    Q_INVOKABLE void closeFilter();
 
     // The start hook: runs once, when QML has set the page state up and before the first frame.
     void classBegin() override {}
@@ -65,6 +79,8 @@ signals:
     void errorMessageChanged();
     void bodyStateChanged();
     void favoriteSimulatorsChanged();
+    void filterTextChanged();
+    void isFilterOpenChanged();
     // A transient message for the message bar at the bottom of the window.
     void messageShown(const QString& text);
 
@@ -116,6 +132,8 @@ private:
     void _followUpChangesMissed();
 
     SimulatorListModel _simulators;
+    SimulatorFilterModel _shownSimulators{&_simulators};
+    bool _isFilterOpen = false;
     bool _isLoading = true;
     std::optional<QString> _errorMessage;
     QStringList _favoriteSimulators;

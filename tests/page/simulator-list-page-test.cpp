@@ -300,6 +300,8 @@ private slots:
         QTest::newRow("empty") << QByteArray(R"({"devices" : {}})") << QByteArray()
                                << int(SimulatorListPageState::BodyState::Empty);
         QTest::newRow("listed") << listing << QByteArray() << int(SimulatorListPageState::BodyState::Listed);
+        QTest::newRow("no match") << listing << QByteArray()
+                                  << int(SimulatorListPageState::BodyState::NoMatch);
     }
     void screenReadersFindEveryTextOfEachBody()
     {
@@ -312,6 +314,12 @@ private slots:
         startApp();
         auto* state = window()->findChild<SimulatorListPageState*>();
         QVERIFY(state);
+        if (body == int(SimulatorListPageState::BodyState::NoMatch)) {
+            QTRY_COMPARE_WITH_TIMEOUT(state->bodyState(), SimulatorListPageState::BodyState::Listed,
+                                      operationTimeLimitMs);
+            state->openFilter();
+            state->setFilterText(QStringLiteral("<i>no such</i>"));
+        }
         // The first frame is the loading body; nothing has run the event loop yet to end the listing.
         QTRY_COMPARE_WITH_TIMEOUT(int(state->bodyState()), body, operationTimeLimitMs);
         if (body == int(SimulatorListPageState::BodyState::Listed))
@@ -320,6 +328,7 @@ private slots:
 
         QList<AccessibleNode> expected{
             {QAccessible::ToolBar, QStringLiteral("Velkaro"), {}},
+            {QAccessible::Button, QStringLiteral("Search"), {}},
             {QAccessible::Button, QStringLiteral("Refresh"), {}},
         };
         switch (SimulatorListPageState::BodyState(body)) {
@@ -335,6 +344,13 @@ private slots:
         case SimulatorListPageState::BodyState::Empty:
             expected << AccessibleNode{
                 QAccessible::StaticText, QStringLiteral("No iOS simulators found on this machine."), {}};
+            break;
+        case SimulatorListPageState::BodyState::NoMatch:
+            expected << AccessibleNode{QAccessible::EditableText, QStringLiteral("Search devices"), {}}
+                     << AccessibleNode{QAccessible::Button, QStringLiteral("Close Search"), {}}
+                     << AccessibleNode{QAccessible::StaticText,
+                                       QStringLiteral("No devices match “<i>no such</i>”."),
+                                       {}};
             break;
         case SimulatorListPageState::BodyState::Listed:
             expected << AccessibleNode{QAccessible::ListItem,

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "page/simulator-list-model.h"
+
+#include <QSortFilterProxyModel>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+// The listed devices that match what the user typed, in the list's own order. A device matches
+// when every word of the text is found, ignoring case, in its name with the runtime, its
+// identifier or its state. It only hides rows: nothing of the list or of what is stored changes.
+class SimulatorFilterModel : public QSortFilterProxyModel {
+    Q_OBJECT
+    // Known to QML's tools as the type of the list that the page shows, never made from QML.
+    QML_ANONYMOUS
+
+public:
+    explicit SimulatorFilterModel(SimulatorListModel* devices, QObject* parent = nullptr);
+
+    [[nodiscard]] QString text() const { return m_text; }
+    void setText(const QString& text);
+
+protected:
+    [[nodiscard]] bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    SimulatorListModel* m_devices;
+    QString m_text;
+    QStringList m_words;
+};

@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: MIT
+
+#include "page/simulator-list-page-state.h"
+#include "platform/preference-store.h"
+#include "support/quick-items.h"
+#include "support/simulated-tools.h"
+#include "support/time-limits.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(VelkaroPlugin)
+Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
+
+// Typing to find a device, on the real root against the simulated tools' twelve default devices.
+class FilterTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+
+    QQuickWindow* window() const { return qobject_cast<QQuickWindow*>(m_engine->rootObjects().value(0)); }
+    SimulatorListPageState* pageState() const { return window()->findChild<SimulatorListPageState*>(); }
+
+    void startApp()
+    {
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Velkaro/MyApp.qml")));
+        QVERIFY(window());
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QTRY_COMPARE_WITH_TIMEOUT(pageState()->bodyState(), SimulatorListPageState::BodyState::Listed,
+                                  operationTimeLimitMs);
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+    }
+
+    // The names that the list shows, in its order.
+    QStringList shownNames() const
+    {
+        QStringList names;
+        const SimulatorFilterModel* shown = pageState()->shownSimulators();
+        for (int row = 0; row < shown->rowCount(); ++row)
+            names << shown->index(row, 0).data(SimulatorListModel::NameRole).toString();
+        return names;
+    }
+
+    QStringList allNames() const
+    {
+        QStringList names;
+        for (const simctl::SimulatorDevice& device : pageState()->simulators()->devices())
+            names << device.name;
+        return names;
+    }
+
+    // Qt Test types whole texts into widgets only; a window takes them a key at a time.
+    void typeText(const QString& text) const
+    {
+        for (const QChar character : text)
+            QTest::keyClick(window(), character.toLatin1());
+    }
+
+    QQuickItem* searchInput() const
+    {
+        return childNamed(window()->contentItem(), QStringLiteral("searchInput"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        useSimulatedTools(m_folder);
+    }
+
+    void init()
+    {
+        resetSimulatedTools();
+        QDir(m_folder.filePath(QStringLiteral("state"))).removeRecursively();
+        PreferenceStore::setFilePath(m_folder.filePath(QStringLiteral("preferences.json")));
+        QFile::remove(m_folder.filePath(QStringLiteral("preferences.json")));
+        PreferenceStore::resetForTests();
+    }
+
+    void cleanup() { m_engine.reset(); }
+
+    // Every word must be found, ignoring case, in the name with its runtime, the identifier or the
+    // state; the list keeps its order; Escape clears, closes and brings every device back.
+    void typingNarrowsAndEscapeRestores_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("words anywhere in the name")
+            << "16 pro 18.2" << QStringList{"iPhone 16 Pro (iOS.18.2)", "iPhone 16 Pro Max (iOS.18.2)"};
+        QTest::newRow("the state, any case")
+            << "BOOTED"
+            << QStringList{"iPhone 16 Pro (iOS.18.2)", "Apple Watch Series 10 (46mm) (watchOS.11.2)"};
+        QTest::newRow("part of an identifier") << "ead2b985" << QStringList{"iPhone 16 Pro (iOS.18.2)"};
+        QTest::newRow("words from different texts")
+            << "watch shutdown" << QStringList{"Apple Watch Ultra 2 (49mm) (watchOS.11.2)"};
+        QTest::newRow("blanks around and between")
+            << "  tv   1080p " << QStringList{"Apple TV 4K (3rd generation) (at 1080p) (tvOS.18.2)"};
+    }
+    void typingNarrowsAndEscapeRestores()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, shown);
+        startApp();
+        const QStringList everything = shownNames();
+        QCOMPARE(everything.size(), 12);
+
+        QTest::keyClick(window(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(searchInput() && searchInput()->hasActiveFocus(), operationTimeLimitMs);
+        typeText(typed);
+        QCOMPARE(pageState()->filterText(), typed);
+        QCOMPARE(shownNames(), shown);
+        QCOMPARE(allNames(), everything);
+        QCOMPARE(window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"))->property("count").toInt(),
+                 shown.size());
+
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QVERIFY(!pageState()->isFilterOpen());
+        QCOMPARE(pageState()->filterText(), QString());
+        QCOMPARE(shownNames(), everything);
+        QTRY_VERIFY_WITH_TIMEOUT(!searchInput()->isVisible(), operationTimeLimitMs);
+    }
+
+    void searchButtonOpensTheFilterAndNoMatchIsSaid()
+    {
+        startApp();
+        QQuickItem* search = childNamed(window()->contentItem(), QStringLiteral("searchButton"));
+        QVERIFY(search);
+        QTest::mouseClick(window(), Qt::LeftButton, {},
+                          search->mapToScene(QPointF(search->width() / 2, search->height() / 2)).toPoint());
+        QTRY_VERIFY_WITH_TIMEOUT(searchInput() && searchInput()->hasActiveFocus(), operationTimeLimitMs);
+
+        typeText(QStringLiteral("iPhone XR"));
+        QCOMPARE(pageState()->filterText(), QStringLiteral("iPhone XR"));
+        QCOMPARE(pageState()->bodyState(), SimulatorListPageState::BodyState::NoMatch);
+        QQuickItem* text = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((text = childNamed(window()->contentItem(), QStringLiteral("noMatchText"))),
+                                 operationTimeLimitMs);
+        QCOMPARE(text->property("text").toString(), QStringLiteral("No devices match “iPhone XR”."));
+
+        QTest::keyClick(window(), Qt::Key_Backspace);
+        QTest::keyClick(window(), Qt::Key_Backspace);
+        QCOMPARE(pageState()->bodyState(), SimulatorListPageState::BodyState::Listed);
+    }
+
+    // Favourites stay first among the devices that match; a heart pressed in a filtered list marks
+    // the device on that card.
+    void favouritesFirstThroughTheFilter()
+    {
+        startApp();
+        pageState()->openFilter();
+        pageState()->setFilterText(QStringLiteral("ipad"));
+        const QStringList before = shownNames();
+        QCOMPARE(before, (QStringList{"iPad Pro 11-inch (M4) (iOS.18.2)", "iPad mini (A17 Pro) (iOS.18.2)"}));
+        pageState()->toggleFavorite(1);
+        const QModelIndex marked = pageState()->shownSimulators()->index(1, 0);
+        QCOMPARE(pageState()->favoriteSimulators(),
+                 QStringList{marked.data(SimulatorListModel::UdidRole).toString()});
+        QVERIFY(marked.data(SimulatorListModel::IsFavoriteRole).toBool());
+
+        // The next listing puts the favourite first, and the filter shows it first.
+        pageState()->fetchSimulators();
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState()->isLoading(), operationTimeLimitMs);
+        QCOMPARE(shownNames(), (QStringList{before[1], before[0]}));
+        QCOMPARE(pageState()->simulators()->devices().front().name, before[1]);
+    }
+
+    // A listing while the filter is set shows its result through the filter.
+    void listingDuringAFilterShowsThroughIt()
+    {
+        startApp();
+        pageState()->openFilter();
+        pageState()->setFilterText(QStringLiteral("booted"));
+        QCOMPARE(shownNames().size(), 2);
+        QString shutDown;
+        for (const simctl::SimulatorDevice& device : pageState()->simulators()->devices())
+            if (device.state == QLatin1String("Shutdown") && shutDown.isEmpty())
+                shutDown = device.udid;
+
+        QString message;
+        connect(pageState(), &SimulatorListPageState::messageShown, this,
+                [&](const QString& text) { message = text; });
+        pageState()->bootSimulator(shutDown);
+        QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), operationTimeLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState()->isLoading(), operationTimeLimitMs);
+        QCOMPARE(pageState()->filterText(), QStringLiteral("booted"));
+        QCOMPARE(shownNames().size(), 3);
+        QCOMPARE(pageState()->simulators()->rowCount(), 12);
+    }
+};
+
+QTEST_MAIN(FilterTest)
+#include "filter-test.moc"
