@@ -3,12 +3,13 @@
 // Starts the real root, waits until the page shows the body asked for, and saves the window as a
 // PNG. Run it under a display with shadows (Xvfb), with the developer tools it should list from.
 //
-//   velkaro-screenshot OUT.png [listed|loading|failed|empty] [--boot|--booting] [--width=PIXELS]
+//   velkaro-screenshot OUT.png [listed|loading|failed|empty|no-match] [--boot|--booting] [--width=PIXELS]
 //
 // --boot presses Boot on the first card once the list shows, and waits for its message.
 // --booting presses Boot on the first shut-down device's card and shoots while the boot runs (give
 // the tools a boot that takes its time).
 // --width sets the window's width, e.g. its narrowest, 360.
+// --filter=TEXT opens the filter with this text once the list shows.
 
 #include "page/simulator-list-page-state.h"
 
@@ -39,6 +40,8 @@ std::optional<BodyState> bodyStateNamed(const QString& name)
         return BodyState::Failed;
     if (name == QLatin1String("empty"))
         return BodyState::Empty;
+    if (name == QLatin1String("no-match"))
+        return BodyState::NoMatch;
     return std::nullopt;
 }
 
@@ -54,10 +57,13 @@ int main(int argc, char* argv[])
     const QString widthArgument =
         QStringList(arguments).filter(QRegularExpression(QStringLiteral("^--width="))).value(0);
     const int width = widthArgument.section(u'=', 1).toInt();
+    const QString filterArgument =
+        QStringList(arguments).filter(QRegularExpression(QStringLiteral("^--filter="))).value(0);
+    const QString filter = filterArgument.section(u'=', 1);
     const QStringList positional = QStringList(arguments).filter(QRegularExpression(QStringLiteral("^[^-]")));
     const std::optional<BodyState> wanted = bodyStateNamed(positional.value(1, QStringLiteral("listed")));
     if (positional.isEmpty() || !wanted) {
-        std::fprintf(stderr, "usage: velkaro-screenshot OUT.png [listed|loading|failed|empty] "
+        std::fprintf(stderr, "usage: velkaro-screenshot OUT.png [listed|loading|failed|empty|no-match] "
                              "[--boot|--booting] [--width=PIXELS]\n");
         return 2;
     }
@@ -82,6 +88,10 @@ int main(int argc, char* argv[])
         if (boot && !bootPressed && page->bodyState() == BodyState::Listed) {
             bootPressed = true;
             page->bootSimulator(page->simulators()->devices().front().udid);
+        }
+        if (!filter.isEmpty() && !page->isFilterOpen() && page->bodyState() == BodyState::Listed) {
+            page->openFilter();
+            page->setFilterText(filter);
         }
         if (booting && !bootPressed && page->bodyState() == BodyState::Listed) {
             bootPressed = true;
