@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: MIT
+
+// Case 6: from a device's state changing on disk to its card showing it, in the real root following
+// the simulated tools' device set under its home, as on a Mac. Floor: the listing that the app runs
+// to learn of the change.
+#include "real-root.h"
+#include "run-benchmarks.h"
+#include "simctl/simulator-listing.h"
+#include "simulated-device-set.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Far beyond what a change takes here: only a page that never shows it runs into the limit.
+constexpr auto changeTimeLimit = 10s;
+
+class FollowingApp {
+public:
+    explicit FollowingApp(const QString& setFolder)
+        : m_setFolder(setFolder)
+        , m_window(loadRealRoot(m_engine))
+    {
+        if (!m_window)
+            throw std::runtime_error("the root is not a window");
+        m_page = std::make_unique<ShownPage>(m_window);
+        if (!m_page->waitUntilListed(std::chrono::duration_cast<std::chrono::milliseconds>(changeTimeLimit)))
+            throw std::runtime_error("the page did not show the list");
+        const SimulatorListModel* model = m_page->state()->simulators();
+        m_udid = model->devices().front().udid;
+    }
+
+    // Changes the device between shut down and booted on disk and waits until its card shows the
+    // new state on screen: the time from the change to the first frame that shows it, or nothing
+    // when no frame showed it within the limit.
+    std::optional<double> changeAndWaitUntilShown()
+    {
+        SimulatorListModel* model = m_page->state()->simulators();
+        const int row = rowOf(m_udid);
+        QQuickItem* stateText = ShownPage::stateTextOf(m_page->cardAt(row));
+        if (!stateText)
+            return std::nullopt;
+        const bool isBooted = model->devices().at(static_cast<size_t>(row)).state == QLatin1String("Booted");
+        const QString expected = isBooted ? QStringLiteral("Shutdown") : QStringLiteral("Booted");
+
+        // The view rebinds the card while the model announces the change; a frame drawn after that
+        // shows it. Frames may end on the render thread.
+        QEventLoop loop;
+        std::atomic<bool> textShown = false;
+        std::atomic<bool> frameShown = false;
+        Clock::time_point shown;
+        const auto rebound = QObject::connect(model, &QAbstractItemModel::dataChanged, &loop, [&] {
+            if (stateText->property("text").toString() == expected)
+                textShown = true;
+        });
+        const auto swapped = QObject::connect(
+            m_window, &QQuickWindow::frameSwapped, &loop,
+            [&] {
+                if (textShown && !frameShown.exchange(true)) {
+                    shown = Clock::now();
+                    QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+                }
+            },
+            Qt::DirectConnection);
+        QTimer::singleShot(changeTimeLimit, &loop, &QEventLoop::quit);
+
+        writeDeviceState(m_setFolder, m_udid, isBooted ? shutdownStateCode : bootedStateCode);
+        const Clock::time_point changed = Clock::now();
+        loop.exec();
+        QObject::disconnect(rebound);
+        QObject::disconnect(swapped);
+        if (!frameShown)
+            return std::nullopt;
+        return std::chrono::duration<double>(shown - changed).count();
+    }
+
+private:
+    int rowOf(const QString& udid) const
+    {
+        const auto& devices = m_page->state()->simulators()->devices();
+        for (size_t row = 0; row < devices.size(); ++row)
+            if (devices[row].udid == udid)
+                return static_cast<int>(row);
+        throw std::runtime_error("the device left the list");
+    }
+
+    QString m_setFolder;
+    QQmlApplicationEngine m_engine;
+    QQuickWindow* m_window;
+    std::unique_ptr<ShownPage> m_page;
+    QString m_udid;
+};
+
+struct Scratch {
+    QTemporaryDir folder;
+    QString home = folder.filePath(QStringLiteral("home"));
+    QString setFolder = home + QStringLiteral("/Library/Developer/CoreSimulator/Devices");
+};
+
+const Scratch& scratch()
+{
+    static const Scratch made;
+    return made;
+}
+
+FollowingApp& followingApp()
+{
+    static FollowingApp app(scratch().setFolder);
+    return app;
+}
+
+void liveUpdate(benchmark::State& state)
+{
+    FollowingApp& app = followingApp();
+    // The first change after the start pays for what runs only once.
+    static const bool warmedUp = app.changeAndWaitUntilShown().has_value();
+    if (!warmedUp) {
+        state.SkipWithError("the card did not show the change");
+        return;
+    }
+    for (auto _ : state) {
+        const std::optional<double> seconds = app.changeAndWaitUntilShown();
+        if (!seconds) {
+            state.SkipWithError("the card did not show the change");
+            break;
+        }
+        state.SetIterationTime(*seconds);
+    }
+}
+
+// What the page does for a follow-up before it updates its model.
+QCoro::Task<std::size_t> listDevices()
+{
+    const simctl::ListingOutput output = co_await simctl::listSimulators();
+    co_return output.devices({}).size();
+}
+
+void listing(benchmark::State& state)
+{
+    followingApp();
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        try {
+            benchmark::DoNotOptimize(QCoro::waitFor(listDevices()));
+        } catch (const std::exception& failure) {
+            state.SkipWithError(failure.what());
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+
+} // namespace
+
+BENCHMARK(liveUpdate)->Name("live-update/ours")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(listing)->Name("live-update/floor")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    const Scratch& folders = scratch();
+    setEnvironment(offscreenAppEnvironment(folders.folder.path()));
+    setEnvironment(simulatedToolsWithSetInHome(folders.home));
+    makeDeviceSet({});
+    QGuiApplication app(argc, argv);
+    try {
+        followingApp();
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        return 1;
+    }
+    return runRegisteredBenchmarks(argc, argv);
+}
