@@ -129,21 +129,8 @@ private:
     QQmlAttachedPropertiesFunc m_attached = nullptr;
 };
 
-const QTemporaryDir& scratch()
+void followUp(benchmark::State& state, ListedApp& app, bool inPlace)
 {
-    static const QTemporaryDir folder;
-    return folder;
-}
-
-ListedApp& listedApp()
-{
-    static ListedApp app;
-    return app;
-}
-
-void followUp(benchmark::State& state, bool inPlace)
-{
-    ListedApp& app = listedApp();
     int notKept = 0;
     for (auto _ : state) {
         const auto [seconds, cardsNotKept] =
@@ -156,29 +143,16 @@ void followUp(benchmark::State& state, bool inPlace)
         state.SetIterationTime(seconds);
         notKept = std::max(notKept, cardsNotKept);
     }
+    // bench/report.py holds the update to none.
     state.counters["cards_not_kept"] = notKept;
-    if (inPlace && notKept > 0)
-        state.SkipWithError("the update did not keep every card on screen");
-}
-
-void update(benchmark::State& state)
-{
-    followUp(state, true);
-}
-
-void replace(benchmark::State& state)
-{
-    followUp(state, false);
 }
 
 } // namespace
 
-BENCHMARK(update)->Name("follow-up/ours/1000")->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(replace)->Name("follow-up/floor/1000")->UseManualTime()->Unit(benchmark::kMicrosecond);
-
 int main(int argc, char** argv)
 {
-    const QDir folder(scratch().path());
+    const QTemporaryDir scratch;
+    const QDir folder(scratch.path());
     const QString listing = folder.filePath(QStringLiteral("listing.json"));
     QFile file(listing);
     const std::string text = generatedListing(deviceCount);
@@ -190,12 +164,21 @@ int main(int argc, char** argv)
     // A home without a device set: nothing on disk changes the list but the benchmark.
     setEnvironment({{QStringLiteral("HOME"), folder.filePath(QStringLiteral("home"))},
                     {QStringLiteral("VELKARO_SIMULATED_LISTING"), listing}});
-    QGuiApplication app(argc, argv);
+    QGuiApplication application(argc, argv);
+    std::unique_ptr<ListedApp> app;
     try {
-        listedApp();
+        app = std::make_unique<ListedApp>();
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         return 1;
     }
+    benchmark::RegisterBenchmark("follow-up/ours/1000",
+                                 [&](benchmark::State& state) { followUp(state, *app, true); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("follow-up/floor/1000",
+                                 [&](benchmark::State& state) { followUp(state, *app, false); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
     return runRegisteredBenchmarks(argc, argv);
 }

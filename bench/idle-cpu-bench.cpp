@@ -75,7 +75,7 @@ int idleApp(int argc, char** argv)
     const bool watching = !page.state()->findChildren<QFileSystemWatcher*>().isEmpty();
     const double usedBefore = processorSecondsUsed();
     const Clock::time_point start = Clock::now();
-    QTimer::singleShot(idleTime(), [&] {
+    QTimer::singleShot(idleTime(), Qt::PreciseTimer, &app, [&] {
         std::ostringstream report;
         report << processorSecondsUsed() - usedBefore << ' ' << watching << ' '
                << std::chrono::duration<double>(Clock::now() - start).count();

@@ -106,33 +106,8 @@ private:
     QString m_udid;
 };
 
-struct Scratch {
-    QTemporaryDir folder;
-    QString home = folder.filePath(QStringLiteral("home"));
-    QString setFolder = home + QStringLiteral("/Library/Developer/CoreSimulator/Devices");
-};
-
-const Scratch& scratch()
+void liveUpdate(benchmark::State& state, FollowingApp& app)
 {
-    static const Scratch made;
-    return made;
-}
-
-FollowingApp& followingApp()
-{
-    static FollowingApp app(scratch().setFolder);
-    return app;
-}
-
-void liveUpdate(benchmark::State& state)
-{
-    FollowingApp& app = followingApp();
-    // The first change after the start pays for what runs only once.
-    static const bool warmedUp = app.changeAndWaitUntilShown().has_value();
-    if (!warmedUp) {
-        state.SkipWithError("the card did not show the change");
-        return;
-    }
     for (auto _ : state) {
         const std::optional<double> seconds = app.changeAndWaitUntilShown();
         if (!seconds) {
@@ -152,7 +127,6 @@ QCoro::Task<std::size_t> listDevices()
 
 void listing(benchmark::State& state)
 {
-    followingApp();
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         try {
@@ -167,21 +141,31 @@ void listing(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(liveUpdate)->Name("live-update/ours")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(listing)->Name("live-update/floor")->UseManualTime()->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv)
 {
-    const Scratch& folders = scratch();
-    setEnvironment(offscreenAppEnvironment(folders.folder.path()));
-    setEnvironment(simulatedToolsWithSetInHome(folders.home));
-    makeDeviceSet({});
-    QGuiApplication app(argc, argv);
+    const QTemporaryDir scratch;
+    const QString home = QDir(scratch.path()).filePath(QStringLiteral("home"));
+    setEnvironment(offscreenAppEnvironment(scratch.path()));
+    setEnvironment(simulatedToolsWithSetInHome(home));
+    QGuiApplication application(argc, argv);
+    std::unique_ptr<FollowingApp> app;
     try {
-        followingApp();
+        makeDeviceSet({});
+        app =
+            std::make_unique<FollowingApp>(home + QStringLiteral("/Library/Developer/CoreSimulator/Devices"));
+        // The first change after the start pays for what runs only once.
+        if (!app->changeAndWaitUntilShown())
+            throw std::runtime_error("the card did not show the change");
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         return 1;
     }
+    benchmark::RegisterBenchmark("live-update/ours",
+                                 [&](benchmark::State& state) { liveUpdate(state, *app); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("live-update/floor", listing)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     return runRegisteredBenchmarks(argc, argv);
 }
