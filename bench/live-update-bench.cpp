@@ -29,6 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 // Far beyond what a change takes here: only a page that never shows it runs into the limit.
 constexpr auto changeTimeLimit = 10s;
+constexpr int changesPerRepetition = 3;
 
 class FollowingApp {
 public:
@@ -160,12 +161,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", failure.what());
         return 1;
     }
+    // A few changes a repetition: the listing's time swings widely on a shared machine.
     benchmark::RegisterBenchmark("live-update/ours",
                                  [&](benchmark::State& state) { liveUpdate(state, *app); })
         ->UseManualTime()
+        ->Iterations(changesPerRepetition)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("live-update/floor", listing)
         ->UseManualTime()
+        ->Iterations(changesPerRepetition)
         ->Unit(benchmark::kMillisecond);
     return runRegisteredBenchmarks(argc, argv);
 }

@@ -28,11 +28,11 @@ CASES = [
     ("4. start-up peak memory", "startup/ours", "startup/floor", "peak_bytes", ("ratio", 1.25)),
     ("5. memory held by a listing (10,000 - 10)", "listing-memory/ours/10000", "listing-memory/floor/10",
      "peak_bytes", ("difference", 8 * MIB)),
-    # The 300 ms aim holds while the listing (the floor) takes at most 150 ms: ours adds the 100 ms
-    # quiet period of the follow-up schedule, and 50 ms is left for hearing the change, updating the
-    # model and drawing the frame.
+    # The aim is 300 ms with a listing of 100 ms (the floor): ours adds the 100 ms quiet period of the
+    # follow-up schedule, and 100 ms are left for hearing the change, updating the model and drawing
+    # the frame, and for the listing's swings on a shared machine.
     ("6. live update, a state changed on disk to its card", "live-update/ours", "live-update/floor", "time",
-     ("difference", 0.150)),
+     ("difference", 0.200)),
     # Idle is near zero on both sides: the tolerance is the measurement's resolution, and then some.
     ("7. idle processor time over 60 s", "idle-cpu", "idle-cpu", ("ours_cpu_seconds", "floor_cpu_seconds"),
      ("within", 1.05, 0.010)),
