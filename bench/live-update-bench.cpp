@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -33,8 +34,8 @@ constexpr int changesPerRepetition = 3;
 
 class FollowingApp {
 public:
-    explicit FollowingApp(const QString& setFolder)
-        : m_setFolder(setFolder)
+    explicit FollowingApp(QString setFolder)
+        : m_setFolder(std::move(setFolder))
         , m_window(loadRealRoot(m_engine))
     {
         if (!m_window)
