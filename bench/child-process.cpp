@@ -58,7 +58,7 @@ std::string_view childRole()
     return role ? role : "";
 }
 
-ChildRun runChild(std::string_view role, const QList<std::pair<QString, QString>>& environment)
+StartedChild startChild(std::string_view role, const QList<std::pair<QString, QString>>& environment)
 {
     std::vector<std::string> variables;
     variables.push_back(std::string(roleVariable) + "=" + std::string(role));
@@ -83,7 +83,8 @@ ChildRun runChild(std::string_view role, const QList<std::pair<QString, QString>
     if (pipe(report) != 0)
         throw std::runtime_error("pipe failed");
     // Both ends above the report descriptor and closed on exec, so that dup2 always makes a fresh
-    // inheritable copy and the child's own children keep no end open.
+    // inheritable copy and the child's own children (and any other child started meanwhile) keep
+    // no end open.
     for (int& end : report) {
         const int moved = fcntl(end, F_DUPFD_CLOEXEC, reportDescriptor + 1);
         close(end);
@@ -95,33 +96,46 @@ ChildRun runChild(std::string_view role, const QList<std::pair<QString, QString>
     posix_spawn_file_actions_adddup2(&actions, report[1], reportDescriptor);
     std::array<char*, 2> argv{programPath().data(), nullptr};
 
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
+    StartedChild child{std::string(role), 0, report[0], std::chrono::steady_clock::now()};
+    pid_t processId = 0;
     const int spawnError =
-        posix_spawn(&child, programPath().c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn(&processId, programPath().c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(report[1]);
     if (spawnError != 0) {
         close(report[0]);
         throw std::runtime_error("could not start " + programPath());
     }
+    child.processId = processId;
+    return child;
+}
 
+ChildRun waitForChild(StartedChild& child)
+{
     ChildRun run;
     char c = 0;
-    while (read(report[0], &c, 1) == 1 && c != '\n')
+    while (read(child.reportDescriptor, &c, 1) == 1 && c != '\n')
         run.report += c;
-    run.secondsToReport = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    close(report[0]);
+    run.secondsToReport =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - child.start).count();
+    close(child.reportDescriptor);
+    child.reportDescriptor = -1;
 
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(child.processId, &status, 0) < 0 && errno == EINTR) {
     }
     const std::size_t space = run.report.find(' ');
     if (space == std::string::npos || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("the " + std::string(role) + " child ended without a report");
+        throw std::runtime_error("the " + child.role + " child ended without a report");
     run.peakBytes = std::stoll(run.report.substr(0, space));
     run.report.erase(0, space + 1);
     return run;
+}
+
+ChildRun runChild(std::string_view role, const QList<std::pair<QString, QString>>& environment)
+{
+    StartedChild child = startChild(role, environment);
+    return waitForChild(child);
 }
 
 // The child's own peak. On Linux, ru_maxrss carries the spawning process's peak over exec (the

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,9 +28,24 @@ void rememberProgram(const char* argv0);
 // The role this process was started in, or empty in the parent.
 [[nodiscard]] std::string_view childRole();
 
+// A child started and not yet waited for.
+struct StartedChild {
+    std::string role;
+    int processId = 0;
+    int reportDescriptor = -1;
+    std::chrono::steady_clock::time_point start;
+};
+
 // Starts this program in `role`, with its standard output discarded and these variables added to
-// the environment, and waits until it has reported and ended. Throws std::runtime_error when the
-// child cannot start or ends without a report.
+// the environment. Throws std::runtime_error when the child cannot start.
+[[nodiscard]] StartedChild startChild(std::string_view role,
+                                      const QList<std::pair<QString, QString>>& environment = {});
+
+// Waits until the child has reported and ended. Throws std::runtime_error when it ends without a
+// report.
+ChildRun waitForChild(StartedChild& child);
+
+// Starts a child and waits for it: one measurement at a time.
 ChildRun runChild(std::string_view role, const QList<std::pair<QString, QString>>& environment = {});
 
 // In the child: sends the report and ends at once, without tearing anything down, so that the

@@ -11,8 +11,12 @@ import sys
 
 MIB = 1024 * 1024
 
-# (case, our benchmark, floor benchmark, measure, budget): a budget is ("ratio", most) or
-# ("difference", most bytes); None shows the figures for context only.
+# (case, our benchmark, floor benchmark, measure, budget). The measure is "time" (the benchmark's
+# own), a counter, or a pair of counters (ours, the floor's) when one benchmark measures both sides;
+# counters named *_seconds are times, peak_bytes is memory, any other is a count. A budget is
+# ("ratio", most), ("difference", most in the measure's unit), ("within", factor, tolerance in the
+# measure's unit) for ours ≤ factor × floor + tolerance, or ("most", count) for ours alone; None
+# shows the figures for context only.
 CASES = [
     ("1. listing, 100 devices", "listing/ours/100", "listing/floor/100", "time", None),
     ("1. listing, 1,000 devices", "listing/ours/1000", "listing/floor/1000", "time", None),
@@ -24,6 +28,18 @@ CASES = [
     ("4. start-up peak memory", "startup/ours", "startup/floor", "peak_bytes", ("ratio", 1.25)),
     ("5. memory held by a listing (10,000 - 10)", "listing-memory/ours/10000", "listing-memory/floor/10",
      "peak_bytes", ("difference", 8 * MIB)),
+    # The aim is 300 ms with a listing of 100 ms (the floor): ours adds the 100 ms quiet period of the
+    # follow-up schedule, and 100 ms are left for hearing the change, updating the model and drawing
+    # the frame, and for the listing's swings on a shared machine.
+    ("6. live update, a state changed on disk to its card", "live-update/ours", "live-update/floor", "time",
+     ("difference", 0.200)),
+    # Idle is near zero on both sides: the tolerance is the measurement's resolution, and then some.
+    ("7. idle processor time over 60 s", "idle-cpu", "idle-cpu", ("ours_cpu_seconds", "floor_cpu_seconds"),
+     ("within", 1.05, 0.010)),
+    ("8. follow-up of 1,000 devices, one state changed", "follow-up/ours/1000", "follow-up/floor/1000", "time",
+     ("ratio", 0.5)),
+    ("8. cards on screen not kept by the follow-up", "follow-up/ours/1000", "follow-up/floor/1000",
+     "cards_not_kept", ("most", 0)),
 ]
 
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
@@ -39,11 +55,16 @@ def medians(paths):
                 if run.get("aggregate_name") != "median" or run.get("error_occurred"):
                     continue
                 name = RUN_DETAIL.sub("", run["run_name"])
-                found[name] = {
-                    "time": run["real_time"] * UNIT_SECONDS[run["time_unit"]],
-                    "peak_bytes": run.get("peak_bytes"),
-                }
+                # Counters are members of the run beside Google Benchmark's own.
+                found[name] = {key: value for key, value in run.items() if isinstance(value, (int, float))}
+                found[name]["time"] = run["real_time"] * UNIT_SECONDS[run["time_unit"]]
     return found
+
+
+def unit_of(measure):
+    if measure == "time" or measure.endswith("_seconds"):
+        return "time"
+    return "bytes" if measure == "peak_bytes" else "count"
 
 
 def show_time(seconds):
@@ -53,32 +74,51 @@ def show_time(seconds):
     return f"{seconds / 1e-9:.3g} ns"
 
 
-def show(value, measure):
-    return show_time(value) if measure == "time" else f"{value / MIB:.1f} MiB"
+def show(value, unit):
+    if unit == "time":
+        return show_time(value)
+    return f"{value / MIB:.1f} MiB" if unit == "bytes" else f"{value:g}"
+
+
+def show_difference(value, unit):
+    return ("+" if value >= 0 else "-") + show(abs(value), unit)
+
+
+def compare(ours, floor, unit, budget):
+    """What the ratio column shows, and whether ours is within the budget."""
+    kind = budget[0] if budget else "ratio"
+    if kind == "most":
+        return "—", ours <= budget[1]
+    if kind == "difference":
+        return show_difference(ours - floor, unit), ours - floor <= budget[1]
+    if kind == "within":
+        return show_difference(ours - floor, unit), ours <= budget[1] * floor + budget[2]
+    return f"{ours / floor:.2f}x", budget is None or ours / floor <= budget[1]
 
 
 def rows(found):
     for case, ours_name, floor_name, measure, budget in CASES:
-        ours = found.get(ours_name, {}).get(measure)
-        floor = found.get(floor_name, {}).get(measure)
+        ours_measure, floor_measure = measure if isinstance(measure, tuple) else (measure, measure)
+        unit = unit_of(ours_measure)
+        ours = found.get(ours_name, {}).get(ours_measure)
+        floor = found.get(floor_name, {}).get(floor_measure)
         if ours is None or floor is None:
-            yield [case, "missing", "missing", "", budget_text(budget), "no result"], False
+            yield [case, "missing", "missing", "", budget_text(budget, unit), "no result"], False
             continue
-        if budget and budget[0] == "difference":
-            compared = f"+{(ours - floor) / MIB:.1f} MiB"
-            within = ours - floor <= budget[1]
-        else:
-            compared = f"{ours / floor:.2f}x"
-            within = budget is None or ours / floor <= budget[1]
+        compared, within = compare(ours, floor, unit, budget)
         verdict = "—" if budget is None else ("yes" if within else "NO")
-        yield [case, show(ours, measure), show(floor, measure), compared, budget_text(budget), verdict], within
+        yield [case, show(ours, unit), show(floor, unit), compared, budget_text(budget, unit), verdict], within
 
 
-def budget_text(budget):
+def budget_text(budget, unit):
     if budget is None:
         return "—"
     if budget[0] == "difference":
-        return f"≤ +{budget[1] / MIB:.0f} MiB"
+        return "≤ " + show_difference(budget[1], unit)
+    if budget[0] == "within":
+        return f"≤ {budget[1]:g}x + {show(budget[2], unit)}"
+    if budget[0] == "most":
+        return f"≤ {show(budget[1], unit)}"
     return f"≤ {budget[1]:g}x"
 
 

@@ -3,21 +3,16 @@
 // Case 4: start-up to the first frame of the real root, and the memory it takes to get there,
 // against the least window the same build can show. Every run is a fresh process.
 #include "child-process.h"
-#include "platform/preference-store.h"
+#include "real-root.h"
 #include "run-benchmarks.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QtQml/QQmlExtensionPlugin>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-
-Q_IMPORT_QML_PLUGIN(VelkaroPlugin)
-Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
 
 namespace {
 
@@ -38,16 +33,13 @@ int showFirstFrame(int argc, char** argv, bool realRoot)
 {
     QGuiApplication app(argc, argv);
     QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
     if (realRoot) {
-        QGuiApplication::setApplicationName(QStringLiteral("Velkaro"));
-        QGuiApplication::setOrganizationDomain(QStringLiteral("velkaro.dev"));
-        PreferenceStore::registerPlatformFormat();
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velkaro/MyApp.qml")));
+        window = loadRealRoot(engine);
     } else {
         engine.loadData(floorWindow);
+        window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
     }
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
     if (!window) {
         std::fputs("the root is not a window\n", stderr);
         return 1;
@@ -66,13 +58,7 @@ const QTemporaryDir& scratch()
 
 QList<std::pair<QString, QString>> childEnvironment()
 {
-    const QDir folder(scratch().path());
-    QList<std::pair<QString, QString>> environment = simulatedToolsEnvironment(folder.path());
-    environment.append({{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
-                        {QStringLiteral("XDG_CACHE_HOME"), folder.filePath(QStringLiteral("cache"))},
-                        {QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config"))},
-                        {QStringLiteral("XDG_RUNTIME_DIR"), folder.path()}});
-    return environment;
+    return simulatedToolsEnvironment(scratch().path()) + offscreenAppEnvironment(scratch().path());
 }
 
 void startup(benchmark::State& state, const char* role)

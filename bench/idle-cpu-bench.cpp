@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: MIT
+
+// Case 7: the processor time that the idle real app takes over a minute while its device set stays
+// unchanged: the app watching the set under its home, against the same app finding no set there
+// (the tools keep it elsewhere), which watches nothing. The two run as children at the same time:
+// idle, they do not compete, and whatever else the machine does meanwhile reaches both.
+// VELKARO_BENCH_IDLE_SECONDS shortens the minute for a quick try.
+#include "child-process.h"
+#include "real-root.h"
+#include "run-benchmarks.h"
+#include "simulated-device-set.h"
+
+#include <QDir>
+#include <QFileSystemWatcher>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include <sys/resource.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view watchingRole = "watching";
+constexpr std::string_view notWatchingRole = "not-watching";
+
+std::chrono::milliseconds idleTime()
+{
+    bool isNumber = false;
+    const double seconds = qEnvironmentVariable("VELKARO_BENCH_IDLE_SECONDS").toDouble(&isNumber);
+    return std::chrono::milliseconds(static_cast<long long>((isNumber ? seconds : 60.0) * 1000));
+}
+
+double seconds(const timeval& time)
+{
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+// This process's threads, and the commands it has run and waited for: a listing run while idle is
+// the app's cost too.
+double processorSecondsUsed()
+{
+    double used = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        used += seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    }
+    return used;
+}
+
+// The child: the app until its first list is shown, then idle; it reports the processor time of the
+// idle span, whether it watches the set, and the span's length.
+int idleApp(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = loadRealRoot(engine);
+    if (!window) {
+        std::fputs("the root is not a window\n", stderr);
+        return 1;
+    }
+    const ShownPage page(window);
+    if (!page.waitUntilListed(std::chrono::seconds(60))) {
+        std::fputs("the page did not show the list\n", stderr);
+        return 1;
+    }
+    const bool watching = !page.state()->findChildren<QFileSystemWatcher*>().isEmpty();
+    const double usedBefore = processorSecondsUsed();
+    const Clock::time_point start = Clock::now();
+    QTimer::singleShot(idleTime(), Qt::PreciseTimer, &app, [&] {
+        std::ostringstream report;
+        report << processorSecondsUsed() - usedBefore << ' ' << watching << ' '
+               << std::chrono::duration<double>(Clock::now() - start).count();
+        reportAndExit(report.str());
+    });
+    return QGuiApplication::exec();
+}
+
+struct IdleSpan {
+    double processorSeconds = 0;
+    bool watching = false;
+    double seconds = 0;
+};
+
+IdleSpan idleSpanOf(StartedChild& child)
+{
+    std::istringstream report(waitForChild(child).report);
+    IdleSpan span;
+    report >> span.processorSeconds >> span.watching >> span.seconds;
+    return span;
+}
+
+struct Scratch {
+    QTemporaryDir folder;
+    QString home = folder.filePath(QStringLiteral("home"));
+    QString setFolder = home + QStringLiteral("/Library/Developer/CoreSimulator/Devices");
+    QString homeWithoutSet = folder.filePath(QStringLiteral("home-without-set"));
+};
+
+const Scratch& scratch()
+{
+    static const Scratch made = [] {
+        Scratch folders;
+        QDir().mkpath(folders.homeWithoutSet);
+        makeDeviceSet(simulatedToolsWithSetInHome(folders.home));
+        return folders;
+    }();
+    return made;
+}
+
+void idleCpu(benchmark::State& state)
+{
+    const Scratch& folders = scratch();
+    const QList<std::pair<QString, QString>> app = offscreenAppEnvironment(folders.folder.path());
+    const QList<std::pair<QString, QString>> watching = app + simulatedToolsWithSetInHome(folders.home);
+    QList<std::pair<QString, QString>> notWatching = app + simulatedToolsWithSetIn(folders.setFolder);
+    notWatching.append({QStringLiteral("HOME"), folders.homeWithoutSet});
+
+    for (auto _ : state) {
+        StartedChild ours = startChild(watchingRole, watching);
+        StartedChild floor = startChild(notWatchingRole, notWatching);
+        IdleSpan oursSpan;
+        IdleSpan floorSpan;
+        std::string failure;
+        // Both are waited for whatever happens to the other.
+        for (auto [child, span] : {std::pair{&ours, &oursSpan}, std::pair{&floor, &floorSpan}}) {
+            try {
+                *span = idleSpanOf(*child);
+            } catch (const std::exception& error) {
+                failure = error.what();
+            }
+        }
+        if (failure.empty() && (!oursSpan.watching || floorSpan.watching))
+            failure = "the app watched the device set where it should not, or did not where it should";
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
+        state.SetIterationTime(oursSpan.seconds);
+        state.counters["ours_cpu_seconds"] = oursSpan.processorSeconds;
+        state.counters["floor_cpu_seconds"] = floorSpan.processorSeconds;
+    }
+}
+
+} // namespace
+
+// One pair of children per repetition: the medians that scripts/bench reads are medians over fresh
+// processes.
+BENCHMARK(idleCpu)->Name("idle-cpu")->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+int main(int argc, char** argv)
+{
+    rememberProgram(argv[0]);
+    if (childRole() == watchingRole || childRole() == notWatchingRole)
+        return idleApp(argc, argv);
+    return runRegisteredBenchmarks(argc, argv);
+}

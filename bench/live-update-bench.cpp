@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: MIT
+
+// Case 6: from a device's state changing on disk to its card showing it, in the real root following
+// the simulated tools' device set under its home, as on a Mac. Floor: the listing that the app runs
+// to learn of the change.
+#include "real-root.h"
+#include "run-benchmarks.h"
+#include "simctl/simulator-listing.h"
+#include "simulated-device-set.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Far beyond what a change takes here: only a page that never shows it runs into the limit.
+constexpr auto changeTimeLimit = 10s;
+constexpr int changesPerRepetition = 3;
+
+class FollowingApp {
+public:
+    explicit FollowingApp(QString setFolder)
+        : m_setFolder(std::move(setFolder))
+        , m_window(loadRealRoot(m_engine))
+    {
+        if (!m_window)
+            throw std::runtime_error("the root is not a window");
+        m_page = std::make_unique<ShownPage>(m_window);
+        if (!m_page->waitUntilListed(std::chrono::duration_cast<std::chrono::milliseconds>(changeTimeLimit)))
+            throw std::runtime_error("the page did not show the list");
+        const SimulatorListModel* model = m_page->state()->simulators();
+        m_udid = model->devices().front().udid;
+    }
+
+    // Changes the device between shut down and booted on disk and waits until its card shows the
+    // new state on screen: the time from the change to the first frame that shows it, or nothing
+    // when no frame showed it within the limit.
+    std::optional<double> changeAndWaitUntilShown()
+    {
+        SimulatorListModel* model = m_page->state()->simulators();
+        const int row = rowOf(m_udid);
+        QQuickItem* stateText = ShownPage::stateTextOf(m_page->cardAt(row));
+        if (!stateText)
+            return std::nullopt;
+        const bool isBooted = model->devices().at(static_cast<size_t>(row)).state == QLatin1String("Booted");
+        const QString expected = isBooted ? QStringLiteral("Shutdown") : QStringLiteral("Booted");
+
+        // The view rebinds the card while the model announces the change; a frame drawn after that
+        // shows it. Frames may end on the render thread.
+        QEventLoop loop;
+        std::atomic<bool> textShown = false;
+        std::atomic<bool> frameShown = false;
+        Clock::time_point shown;
+        const auto rebound = QObject::connect(model, &QAbstractItemModel::dataChanged, &loop, [&] {
+            if (stateText->property("text").toString() == expected)
+                textShown = true;
+        });
+        const auto swapped = QObject::connect(
+            m_window, &QQuickWindow::frameSwapped, &loop,
+            [&] {
+                if (textShown && !frameShown.exchange(true)) {
+                    shown = Clock::now();
+                    QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+                }
+            },
+            Qt::DirectConnection);
+        QTimer::singleShot(changeTimeLimit, &loop, &QEventLoop::quit);
+
+        writeDeviceState(m_setFolder, m_udid, isBooted ? shutdownStateCode : bootedStateCode);
+        const Clock::time_point changed = Clock::now();
+        loop.exec();
+        QObject::disconnect(rebound);
+        QObject::disconnect(swapped);
+        if (!frameShown)
+            return std::nullopt;
+        return std::chrono::duration<double>(shown - changed).count();
+    }
+
+private:
+    int rowOf(const QString& udid) const
+    {
+        const auto& devices = m_page->state()->simulators()->devices();
+        for (size_t row = 0; row < devices.size(); ++row)
+            if (devices[row].udid == udid)
+                return static_cast<int>(row);
+        throw std::runtime_error("the device left the list");
+    }
+
+    QString m_setFolder;
+    QQmlApplicationEngine m_engine;
+    QQuickWindow* m_window;
+    std::unique_ptr<ShownPage> m_page;
+    QString m_udid;
+};
+
+void liveUpdate(benchmark::State& state, FollowingApp& app)
+{
+    for (auto _ : state) {
+        const std::optional<double> seconds = app.changeAndWaitUntilShown();
+        if (!seconds) {
+            state.SkipWithError("the card did not show the change");
+            break;
+        }
+        state.SetIterationTime(*seconds);
+    }
+}
+
+// What the page does for a follow-up before it updates its model.
+QCoro::Task<std::size_t> listDevices()
+{
+    const simctl::ListingOutput output = co_await simctl::listSimulators();
+    co_return output.devices({}).size();
+}
+
+void listing(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        try {
+            benchmark::DoNotOptimize(QCoro::waitFor(listDevices()));
+        } catch (const std::exception& failure) {
+            state.SkipWithError(failure.what());
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QTemporaryDir scratch;
+    const QString home = QDir(scratch.path()).filePath(QStringLiteral("home"));
+    setEnvironment(offscreenAppEnvironment(scratch.path()));
+    setEnvironment(simulatedToolsWithSetInHome(home));
+    QGuiApplication application(argc, argv);
+    std::unique_ptr<FollowingApp> app;
+    try {
+        makeDeviceSet({});
+        app =
+            std::make_unique<FollowingApp>(home + QStringLiteral("/Library/Developer/CoreSimulator/Devices"));
+        // The first change after the start pays for what runs only once.
+        if (!app->changeAndWaitUntilShown())
+            throw std::runtime_error("the card did not show the change");
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        return 1;
+    }
+    // A few changes a repetition: the listing's time swings widely on a shared machine.
+    benchmark::RegisterBenchmark("live-update/ours",
+                                 [&](benchmark::State& state) { liveUpdate(state, *app); })
+        ->UseManualTime()
+        ->Iterations(changesPerRepetition)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("live-update/floor", listing)
+        ->UseManualTime()
+        ->Iterations(changesPerRepetition)
+        ->Unit(benchmark::kMillisecond);
+    return runRegisteredBenchmarks(argc, argv);
+}

@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: MIT
+
+#include "real-root.h"
+
+#include "platform/preference-store.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(VelkaroPlugin)
+Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
+
+namespace {
+
+QQuickItem* descendantNamed(QQuickItem* root, const QString& name)
+{
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem* found = descendantNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+int indexAt(QQuickItem* list, qreal y)
+{
+    int row = -1;
+    QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, row), Q_ARG(qreal, 0), Q_ARG(qreal, y));
+    return row;
+}
+
+} // namespace
+
+QList<std::pair<QString, QString>> offscreenAppEnvironment(const QString& scratchFolder)
+{
+    const QDir folder(scratchFolder);
+    return {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+            {QStringLiteral("XDG_CACHE_HOME"), folder.filePath(QStringLiteral("cache"))},
+            {QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config"))},
+            {QStringLiteral("XDG_RUNTIME_DIR"), folder.path()}};
+}
+
+void setEnvironment(const QList<std::pair<QString, QString>>& variables)
+{
+    for (const auto& [name, value] : variables)
+        qputenv(name.toLocal8Bit().constData(), value.toLocal8Bit());
+}
+
+QQuickWindow* loadRealRoot(QQmlApplicationEngine& engine)
+{
+    QGuiApplication::setApplicationName(QStringLiteral("Velkaro"));
+    QGuiApplication::setOrganizationDomain(QStringLiteral("velkaro.dev"));
+    PreferenceStore::registerPlatformFormat();
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velkaro/MyApp.qml")));
+    return qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+}
+
+ShownPage::ShownPage(QQuickWindow* window)
+    : m_window(window)
+    , m_state(window->findChild<SimulatorListPageState*>())
+{
+}
+
+QQuickItem* ShownPage::list() const
+{
+    return m_window->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
+}
+
+bool ShownPage::waitUntilListed(std::chrono::milliseconds limit) const
+{
+    const auto isListed = [this] {
+        QQuickItem* view = list();
+        return view && view->isVisible() &&
+               view->property("count").toInt() == m_state->simulators()->rowCount() && cardAt(0);
+    };
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (isListed())
+            loop.quit();
+    });
+    poll.start(std::chrono::milliseconds(5));
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    if (!isListed())
+        loop.exec();
+    return isListed();
+}
+
+QQuickItem* ShownPage::cardAt(int row) const
+{
+    QQuickItem* view = list();
+    QQuickItem* card = nullptr;
+    if (view)
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, row));
+    return card;
+}
+
+QList<int> ShownPage::rowsOnScreen() const
+{
+    QList<int> rows;
+    QQuickItem* view = list();
+    if (!view)
+        return rows;
+    const qreal top = view->property("contentY").toReal();
+    const int first = indexAt(view, top);
+    int last = indexAt(view, top + view->height() - 1);
+    if (last < 0)
+        last = view->property("count").toInt() - 1;
+    for (int row = first; first >= 0 && row <= last; ++row)
+        rows << row;
+    return rows;
+}
+
+QQuickItem* ShownPage::stateTextOf(QQuickItem* card)
+{
+    return descendantNamed(card, QStringLiteral("stateText"));
+}
