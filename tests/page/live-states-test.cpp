@@ -66,7 +66,7 @@ private:
     QList<QQuickItem*> cards() const
     {
         QList<QQuickItem*> cards;
-        QQuickItem* list = window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
+        auto* list = window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
         for (int row = 0; list && row < list->property("count").toInt(); ++row) {
             QQuickItem* card = nullptr;
             QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, row));
@@ -169,7 +169,7 @@ private slots:
         QHash<QString, QPointer<QQuickItem>> before;
         for (QQuickItem* card : cards())
             before.insert(card->property("udid").toString(), card);
-        QQuickItem* list = window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
+        auto* list = window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
         const qreal scrolled = list->property("contentY").toReal();
         QQuickItem* lastBoot = itemsNamed(window()->contentItem(), QStringLiteral("bootButton")).last();
         lastBoot->forceActiveFocus();

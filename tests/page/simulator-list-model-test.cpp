@@ -104,11 +104,13 @@ private slots:
             if (index.isValid())
                 QCOMPARE(index.data(SimulatorListModel::UdidRole).toString(), udid);
         const std::vector<simctl::SimulatorDevice> wanted = devicesOf(after);
-        for (const auto& [udid, index] : rows)
+        for (const auto& [udid, index] : rows) {
+            const QString& listed = udid;
             if (std::any_of(wanted.cbegin(), wanted.cend(),
-                            [&](const auto& device) { return device.udid == udid; }))
+                            [&](const auto& device) { return device.udid == listed; }))
                 QVERIFY2(index.isValid(),
                          qPrintable(udid + QStringLiteral(" stays listed but lost its row")));
+        }
     }
 
     // A boot in progress is the device's, whatever list shows it: a new list keeps it, and it ends
