@@ -7,6 +7,9 @@ import Velkaro.Material
 // One device on the page: its name, identifier and state, the favourite heart and Boot, and while a
 // boot of the device runs, a small progress indicator at Boot.
 // It keeps nothing of its own; everything comes from the device's row of the list.
+// From the keyboard the card itself takes focus, with Material's focus ring around it: Up and Down,
+// Home and End ask the list to move the focus, Return boots, F flips the heart and Copy copies the
+// identifier. The keys reach it from its buttons too, which keep Space and Return for themselves.
 // Device texts come from outside and may hold anything, markup characters and runs of blanks
 // included: every one of them is a plain-text item of its own, so nothing is read as markup and
 // nothing needs escaping.
@@ -23,8 +26,49 @@ Item {
 
     signal favoriteToggled(int row)
     signal bootRequested(string udid)
+    // row: the row to move the focus to; -1 for the last.
+    signal focusMoveRequested(int row)
+    signal copyRequested(string text)
+
+    function focusCard() {
+        entry.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    function handleKey(event: KeyEvent) {
+        // Qt 6.4's qmllint does not find StandardKey, the enumeration of a value type.
+        if (event.matches(StandardKey.Copy)) // qmllint disable unqualified
+            card.copyRequested(card.udid)
+        else if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))
+            return
+        else if (event.key === Qt.Key_Up)
+            card.focusMoveRequested(Math.max(0, card.index - 1))
+        else if (event.key === Qt.Key_Down)
+            card.focusMoveRequested(card.index + 1)
+        else if (event.key === Qt.Key_Home)
+            card.focusMoveRequested(0)
+        else if (event.key === Qt.Key_End)
+            card.focusMoveRequested(-1)
+        else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+            card.bootRequested(card.udid)
+        else if (event.key === Qt.Key_F)
+            card.favoriteToggled(card.index)
+        else
+            return
+        event.accepted = true
+    }
 
     implicitHeight: frame.implicitHeight + 16
+
+    // Material's focus ring: 3 px of secondary, 2 px outside the card.
+    Rectangle {
+        objectName: "focusRing"
+        anchors { fill: frame; margins: -5 }
+        radius: 12 + 5
+        color: "transparent"
+        border.width: 3
+        border.color: MaterialTheme.secondary
+        visible: entry.activeFocus
+    }
 
     Card {
         id: frame
@@ -32,8 +76,12 @@ Item {
         anchors { fill: parent; leftMargin: 16; rightMargin: 16; topMargin: 8; bottomMargin: 8 }
 
         ListEntry {
+            id: entry
             objectName: "entry"
             anchors.fill: parent
+            activeFocusOnTab: true
+            Accessible.focusable: true
+            Keys.onPressed: event => card.handleKey(event)
             title: card.name
             Accessible.name: card.name
             Accessible.description: "UUID: " + card.udid + ", State: " + card.state

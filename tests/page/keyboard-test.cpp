@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: MIT
+
+#include "page/simulator-list-page-state.h"
+#include "platform/preference-store.h"
+#include "support/quick-items.h"
+#include "support/simulated-tools.h"
+#include "support/time-limits.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(VelkaroPlugin)
+Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
+
+// Moving between cards and acting on them from the keyboard, on the real root against the simulated
+// tools' twelve default devices.
+class KeyboardTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+
+    QQuickWindow* window() const { return qobject_cast<QQuickWindow*>(m_engine->rootObjects().value(0)); }
+    SimulatorListPageState* pageState() const { return window()->findChild<SimulatorListPageState*>(); }
+
+    void startApp()
+    {
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Velkaro/MyApp.qml")));
+        QVERIFY(window());
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QTRY_COMPARE_WITH_TIMEOUT(pageState()->bodyState(), SimulatorListPageState::BodyState::Listed,
+                                  operationTimeLimitMs);
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QTRY_VERIFY_WITH_TIMEOUT(firstEntry(), operationTimeLimitMs);
+    }
+
+    QQuickItem* firstEntry() const
+    {
+        const QList<QQuickItem*> entries = itemsNamed(window()->contentItem(), QStringLiteral("entry"));
+        return entries.isEmpty() ? nullptr : entries.first();
+    }
+
+    // The identifier of the card whose entry has the focus, or empty.
+    QString focusedUdid() const
+    {
+        QQuickItem* focused = window()->activeFocusItem();
+        if (!focused || focused->objectName() != QLatin1String("entry"))
+            return {};
+        for (QQuickItem* item = focused; item; item = item->parentItem())
+            if (item->property("isBooting").isValid())
+                return item->property("udid").toString();
+        return {};
+    }
+
+    QString udidAt(int row) const
+    {
+        return pageState()->shownSimulators()->index(row, 0).data(SimulatorListModel::UdidRole).toString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        useSimulatedTools(m_folder);
+    }
+
+    void init()
+    {
+        resetSimulatedTools();
+        QDir(m_folder.filePath(QStringLiteral("state"))).removeRecursively();
+        PreferenceStore::setFilePath(m_folder.filePath(QStringLiteral("preferences.json")));
+        QFile::remove(m_folder.filePath(QStringLiteral("preferences.json")));
+        PreferenceStore::resetForTests();
+    }
+
+    void cleanup() { m_engine.reset(); }
+
+    // Tab reaches a card; Up, Down, Home and End move between cards, scrolling the last into view;
+    // the focused card wears the focus ring and tells screen readers who it is.
+    void arrowsHomeAndEndMoveBetweenCards()
+    {
+        startApp();
+        firstEntry()->forceActiveFocus(Qt::TabFocusReason);
+        QCOMPARE(focusedUdid(), udidAt(0));
+        QVERIFY(
+            childNamed(firstEntry()->parentItem()->parentItem()->parentItem(), QStringLiteral("focusRing"))
+                ->isVisible());
+
+        const QList<std::pair<Qt::Key, int>> moves{
+            {Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}, {Qt::Key_End, 11},
+            {Qt::Key_Up, 10},  {Qt::Key_Home, 0}, {Qt::Key_Up, 0},
+        };
+        for (const auto& [key, row] : moves) {
+            QTest::keyClick(window(), key);
+            QTRY_COMPARE_WITH_TIMEOUT(focusedUdid(), udidAt(row), operationTimeLimitMs);
+        }
+        QTest::keyClick(window(), Qt::Key_End);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedUdid(), udidAt(11), operationTimeLimitMs);
+        QQuickItem* last = window()->activeFocusItem();
+        const QRectF shown = last->mapRectToScene(QRectF(0, 0, last->width(), last->height()));
+        QVERIFY2(
+            shown.bottom() <= window()->height(),
+            qPrintable(
+                QStringLiteral("%1 %2 %3").arg(shown.top()).arg(shown.bottom()).arg(window()->height())));
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(last);
+        QVERIFY(node);
+        QCOMPARE(node->role(), QAccessible::ListItem);
+        QVERIFY(node->state().focused);
+    }
+
+    // Return boots the focused card's device and F flips its heart, from the card or its buttons.
+    void returnBootsAndFFlipsTheHeart()
+    {
+        startApp();
+        firstEntry()->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window(), Qt::Key_Down);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedUdid(), udidAt(1), operationTimeLimitMs);
+        const QString udid = udidAt(1);
+
+        QTest::keyClick(window(), Qt::Key_F);
+        QCOMPARE(pageState()->favoriteSimulators(), QStringList{udid});
+
+        QString message;
+        connect(pageState(), &SimulatorListPageState::messageShown, this,
+                [&](const QString& text) { message = text; });
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(message, QStringLiteral("Successfully booted simulator with UUID: ") + udid,
+                                  operationTimeLimitMs);
+    }
+};
+
+QTEST_MAIN(KeyboardTest)
+#include "keyboard-test.moc"
