@@ -138,6 +138,8 @@ Item {
                     width: ListView.view.width
                     onFavoriteToggled: row => listState.toggleFavorite(row)
                     onBootRequested: udid => listState.bootSimulator(udid)
+                    onCopyRequested: text => listState.copyToClipboard(text)
+                    onShutdownRequested: udid => listState.shutdownSimulator(udid)
                 }
             }
         }

@@ -48,6 +48,8 @@ public:
     Q_INVOKABLE void fetchSimulators();
     Q_INVOKABLE void bootSimulator(const QString& udid);
     Q_INVOKABLE void toggleFavorite(int row);
+    Q_INVOKABLE void shutdownSimulator(const QString& udid);
+    Q_INVOKABLE void copyToClipboard(const QString& text);
 
     // The start hook: runs once, when QML has set the page state up and before the first frame.
     void classBegin() override {}
@@ -76,6 +78,7 @@ private:
 
     QCoro::Task<> _fetchSimulators();
     QCoro::Task<> _bootSimulator(QString udid);
+    QCoro::Task<> _shutdownSimulator(QString udid);
     void _showMessage(const QString& text);
     QCoro::Task<> _loadFavoriteSimulators();
     void _toggleFavorite(int row);
