@@ -17,6 +17,7 @@ T.MenuItem {
     rightPadding: 12
     hoverEnabled: true
 
+    Accessible.name: text
     Accessible.onPressAction: control.activate()
 
     function activate() {
