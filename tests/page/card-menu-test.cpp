@@ -78,7 +78,7 @@ private:
 
     QQuickItem* cardOf(const QString& udid) const
     {
-        QQuickItem* list = window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
+        auto* list = window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
         for (int row = 0; list && row < list->property("count").toInt(); ++row) {
             QQuickItem* card = nullptr;
             QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, row));
@@ -252,10 +252,14 @@ private slots:
     void escapeClosesTheMenuAndDoesNothing()
     {
         startApp();
-        QObject* menu = openMenu(cardOf(firstDeviceIn(QStringLiteral("Booted"))), Opening::MenuKey);
+        QQuickItem* card = cardOf(firstDeviceIn(QStringLiteral("Booted")));
+        QObject* menu = openMenu(card, Opening::MenuKey);
         QTest::keyClick(window(), Qt::Key_Down);
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), operationTimeLimitMs);
+        // The keyboard goes on from where it was.
+        QTRY_VERIFY_WITH_TIMEOUT(childNamed(card, QStringLiteral("favoriteButton"))->hasActiveFocus(),
+                                 operationTimeLimitMs);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString());
         QCOMPARE(invocations().size(), 1); // the first listing
     }
