@@ -5,7 +5,8 @@ import QtQuick
 import Velkaro.Material
 
 // One device on the page: its name, identifier and state, the favourite heart and Boot, and while a
-// boot of the device runs, a small progress indicator at Boot.
+// boot of the device runs, a small progress indicator at Boot. A secondary click or the Menu key
+// opens the card's menu: copy its identifier or name, and shut a booted device down.
 // It keeps nothing of its own; everything comes from the device's row of the list.
 // From the keyboard the card itself takes focus, with Material's focus ring around it: Up and Down,
 // Home and End ask the list to move the focus, Return boots, F flips the heart and Copy copies the
@@ -29,6 +30,7 @@ Item {
     // row: the row to move the focus to; -1 for the last.
     signal focusMoveRequested(int row)
     signal copyRequested(string text)
+    signal shutdownRequested(string udid)
 
     function focusCard() {
         entry.forceActiveFocus(Qt.OtherFocusReason)
@@ -57,6 +59,11 @@ Item {
         event.accepted = true
     }
 
+    // Opens the card's menu with its top left corner at this point of the card.
+    function openMenu(x: real, y: real) {
+        cardMenu.popup(card, x, y)
+    }
+
     implicitHeight: frame.implicitHeight + 16
 
     // Material's focus ring: 3 px of secondary, 2 px outside the card.
@@ -70,10 +77,70 @@ Item {
         visible: entry.activeFocus
     }
 
+    // From the focused card or any of its controls, which leave the key to it.
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Menu) {
+            event.accepted = true
+            card.openMenu(frame.x + 16, frame.y + 16)
+        }
+    }
+
+    Menu {
+        id: cardMenu
+        objectName: "cardMenu"
+
+        MenuItem {
+            objectName: "copyIdentifierItem"
+            text: qsTr("Copy Identifier")
+            onTriggered: card.copyRequested(card.udid)
+        }
+
+        MenuItem {
+            objectName: "copyNameItem"
+            text: qsTr("Copy Name")
+            onTriggered: card.copyRequested(card.name)
+        }
+
+        // Only a booted device can be shut down; the item comes and goes with the state, also
+        // while the menu is open.
+        Instantiator {
+            model: card.isBooted ? 1 : 0
+            delegate: MenuItem {
+                objectName: "shutDownItem"
+                text: qsTr("Shut Down")
+                onTriggered: card.shutdownRequested(card.udid)
+            }
+            onObjectAdded: (index, item) => cardMenu.addItem(item as MenuItem)
+            onObjectRemoved: (index, item) => cardMenu.removeItem(item as MenuItem)
+        }
+    }
+
     Card {
         id: frame
         objectName: "cardFrame"
         anchors { fill: parent; leftMargin: 16; rightMargin: 16; topMargin: 8; bottomMargin: 8 }
+
+        // Inside the card's surface, which would take the click before the card's own handlers.
+        // A right click anywhere on the card, its controls included, since they leave it alone.
+        TapHandler {
+            id: rightClick
+            acceptedButtons: Qt.RightButton
+            onTapped: eventPoint => {
+                const at = rightClick.target.mapToItem(card, eventPoint.position)
+                card.openMenu(at.x, at.y)
+            }
+        }
+        // On macOS a Control-click is a secondary click too; Qt calls the Control key Meta there.
+        TapHandler {
+            id: controlClick
+            acceptedButtons: Qt.LeftButton
+            acceptedModifiers: Qt.MetaModifier
+            enabled: Qt.platform.os === "osx"
+            onTapped: eventPoint => {
+                const at = controlClick.target.mapToItem(card, eventPoint.position)
+                card.openMenu(at.x, at.y)
+            }
+        }
 
         ListEntry {
             id: entry

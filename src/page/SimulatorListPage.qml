@@ -205,6 +205,8 @@ Item {
                     onFavoriteToggled: row => listState.toggleFavorite(row)
                     onBootRequested: udid => listState.bootSimulator(udid)
                     onFocusMoveRequested: row => list.focusCardAt(row)
+                    onCopyRequested: text => listState.copyToClipboard(text)
+                    onShutdownRequested: udid => listState.shutdownSimulator(udid)
                 }
 
                 // Scrolls the card into view first, so that it exists to take the focus. Cards far

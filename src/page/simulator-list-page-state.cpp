@@ -7,8 +7,11 @@
 #include "platform/preference-store.h"
 #include "simctl/simulator-boot.h"
 #include "simctl/simulator-listing.h"
+#include "simctl/simulator-shutdown.h"
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QSet>
 #include <qcorosignal.h>
@@ -32,6 +35,16 @@ void SimulatorListPageState::fetchSimulators()
 void SimulatorListPageState::bootSimulator(const QString& udid)
 {
     _bootSimulator(udid);
+}
+
+void SimulatorListPageState::shutdownSimulator(const QString& udid)
+{
+    _shutdownSimulator(udid);
+}
+
+void SimulatorListPageState::copyToClipboard(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
 }
 
 void SimulatorListPageState::toggleFavorite(int row)
@@ -242,10 +255,21 @@ QCoro::Task<> SimulatorListPageState::_bootSimulator(QString udid)
 {
     const QPointer<SimulatorListPageState> self(this);
     _simulators.bootStarted(udid);
-    const simctl::BootOutcome outcome = co_await simctl::bootSimulator(udid);
+    const simctl::CommandOutcome outcome = co_await simctl::bootSimulator(udid);
     if (!self)
         co_return; // the window has gone: there is no page left to tell
     _simulators.bootEnded(udid);
+    if (outcome.succeeded)
+        fetchSimulators();
+    _showMessage(outcome.message);
+}
+
+QCoro::Task<> SimulatorListPageState::_shutdownSimulator(QString udid)
+{
+    const QPointer<SimulatorListPageState> self(this);
+    const simctl::CommandOutcome outcome = co_await simctl::shutdownSimulator(udid);
+    if (!self)
+        co_return; // the window has gone: there is no page left to tell
     if (outcome.succeeded)
         fetchSimulators();
     _showMessage(outcome.message);

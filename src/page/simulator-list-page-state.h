@@ -62,6 +62,8 @@ public:
     Q_INVOKABLE void openFilter();
     // Closing clears the filter: every device shows again.
     Q_INVOKABLE void closeFilter();
+    Q_INVOKABLE void shutdownSimulator(const QString& udid);
+    Q_INVOKABLE void copyToClipboard(const QString& text);
 
     // The start hook: runs once, when QML has set the page state up and before the first frame.
     void classBegin() override {}
@@ -92,6 +94,7 @@ private:
 
     QCoro::Task<> _fetchSimulators();
     QCoro::Task<> _bootSimulator(QString udid);
+    QCoro::Task<> _shutdownSimulator(QString udid);
     void _showMessage(const QString& text);
     QCoro::Task<> _loadFavoriteSimulators();
     void _toggleFavorite(int row);

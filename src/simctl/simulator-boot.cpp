@@ -4,7 +4,6 @@
 
 #include "platform/command-failure.h"
 #include "platform/command-runner.h"
-#include "platform/failure-report.h"
 #include "platform/failure.h"
 
 #include <QUrl>
@@ -12,8 +11,6 @@
 namespace simctl {
 
 namespace {
-
-const QString bootFailurePrefix = QStringLiteral("Error booting simulator: ");
 
 // The identifier travels as one argument of its own, whatever characters it holds.
 CommandLine bootCommand(const QString& udid)
@@ -49,16 +46,9 @@ QCoro::Task<> openSimulatorApplication(CommandRunner& runner, const QString& udi
     }
 }
 
-QString detailOf(const CommandFailure& failure)
-{
-    if (failure.result())
-        return failure.result()->standardError();
-    return failure.message();
-}
-
 } // namespace
 
-QCoro::Task<BootOutcome> bootSimulator(QString udid)
+QCoro::Task<CommandOutcome> bootSimulator(QString udid)
 {
     try {
         // The user asked for the boot: closing the window does not take it back.
@@ -70,11 +60,9 @@ QCoro::Task<BootOutcome> bootSimulator(QString udid)
         if (results.constFirst().exitCode != 0)
             throw Failure(QStringLiteral("Failed to boot simulator: ") +
                           results.constFirst().standardError());
-        co_return BootOutcome{true, QStringLiteral("Successfully booted simulator with UUID: ") + udid};
-    } catch (const CommandFailure& failure) {
-        co_return BootOutcome{false, bootFailurePrefix + detailOf(failure)};
+        co_return CommandOutcome{true, QStringLiteral("Successfully booted simulator with UUID: ") + udid};
     } catch (const std::exception& failure) {
-        co_return BootOutcome{false, bootFailurePrefix + textFormOf(failure)};
+        co_return failedOutcome(QStringLiteral("Error booting simulator: "), failure);
     }
 }
 

@@ -2,19 +2,15 @@
 
 #pragma once
 
+#include "simctl/command-outcome.h"
+
 #include <QString>
 #include <qcorotask.h>
 
 namespace simctl {
 
-// What a boot ends with: whether it succeeded, and the message that tells the user.
-struct BootOutcome {
-    bool succeeded = false;
-    QString message;
-};
-
 // Boots the device with this identifier, then brings up the application that shows simulators.
 // Never throws: every failure becomes an outcome whose message starts "Error booting simulator: ".
-QCoro::Task<BootOutcome> bootSimulator(QString udid);
+QCoro::Task<CommandOutcome> bootSimulator(QString udid);
 
 } // namespace simctl

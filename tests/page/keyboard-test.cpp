@@ -7,6 +7,8 @@
 #include "support/time-limits.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -118,8 +120,8 @@ private slots:
         QVERIFY(node->state().focused);
     }
 
-    // Return boots the focused card's device and F flips its heart, from the card or its buttons.
-    void returnBootsAndFFlipsTheHeart()
+    // F flips the focused card's heart, Copy copies its identifier and Return boots its device.
+    void keysActOnTheFocusedCard()
     {
         startApp();
         firstEntry()->forceActiveFocus(Qt::TabFocusReason);
@@ -129,6 +131,9 @@ private slots:
 
         QTest::keyClick(window(), Qt::Key_F);
         QCOMPARE(pageState()->favoriteSimulators(), QStringList{udid});
+        // Command-C on a Mac: Qt calls the Command key Control.
+        QTest::keyClick(window(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), udid);
 
         QString message;
         connect(pageState(), &SimulatorListPageState::messageShown, this,

@@ -3,11 +3,13 @@
 // Starts the real root, waits until the page shows the body asked for, and saves the window as a
 // PNG. Run it under a display with shadows (Xvfb), with the developer tools it should list from.
 //
-//   velkaro-screenshot OUT.png [listed|loading|failed|empty|no-match] [--boot|--booting] [--width=PIXELS]
+//   velkaro-screenshot OUT.png [listed|loading|failed|empty|no-match] [--boot|--booting|--menu] [--width=PIXELS]
 //
 // --boot presses Boot on the first card once the list shows, and waits for its message.
 // --booting presses Boot on the first shut-down device's card and shoots while the boot runs (give
 // the tools a boot that takes its time).
+// --menu opens the menu of the first booted device's card, as a right click a little inside its
+// top left corner would.
 // --width sets the window's width, e.g. its narrowest, 360.
 // --filter=TEXT opens the filter with this text once the list shows.
 
@@ -16,6 +18,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTimer>
@@ -45,6 +48,19 @@ std::optional<BodyState> bodyStateNamed(const QString& name)
     return std::nullopt;
 }
 
+// Opens the menu of the first card of a booted device; false while no such card is built yet.
+bool openMenuOfFirstBootedCard(QQuickWindow* window)
+{
+    auto* list = window->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
+    for (int row = 0; list && row < list->property("count").toInt(); ++row) {
+        QQuickItem* card = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, row));
+        if (card && card->property("isBooted").toBool())
+            return QMetaObject::invokeMethod(card, "openMenu", Q_ARG(double, 120.0), Q_ARG(double, 40.0));
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -54,6 +70,7 @@ int main(int argc, char* argv[])
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     const bool boot = arguments.contains(QStringLiteral("--boot"));
     const bool booting = arguments.contains(QStringLiteral("--booting"));
+    const bool menu = arguments.contains(QStringLiteral("--menu"));
     const QString widthArgument =
         QStringList(arguments).filter(QRegularExpression(QStringLiteral("^--width="))).value(0);
     const int width = widthArgument.section(u'=', 1).toInt();
@@ -64,7 +81,7 @@ int main(int argc, char* argv[])
     const std::optional<BodyState> wanted = bodyStateNamed(positional.value(1, QStringLiteral("listed")));
     if (positional.isEmpty() || !wanted) {
         std::fprintf(stderr, "usage: velkaro-screenshot OUT.png [listed|loading|failed|empty|no-match] "
-                             "[--boot|--booting] [--width=PIXELS]\n");
+                             "[--boot|--booting|--menu] [--width=PIXELS]\n");
         return 2;
     }
     const QString& output = positional.front();
@@ -80,6 +97,7 @@ int main(int argc, char* argv[])
         window->setWidth(width);
 
     bool bootPressed = false;
+    bool menuOpened = false;
     bool messageShown = false;
     QObject::connect(page, &SimulatorListPageState::messageShown, [&] { messageShown = true; });
     QTimer poll;
@@ -101,8 +119,10 @@ int main(int argc, char* argv[])
                     break;
                 }
         }
+        if (menu && !menuOpened && page->bodyState() == BodyState::Listed)
+            menuOpened = openMenuOfFirstBootedCard(window);
         const bool ready = page->bodyState() == *wanted && (!boot || messageShown) &&
-                           (!booting || (bootPressed && !messageShown));
+                           (!booting || (bootPressed && !messageShown)) && (!menu || menuOpened);
         settledPolls = ready ? settledPolls + 1 : 0;
         // A few frames more, so that animations in progress have settled.
         if (settledPolls < 8)

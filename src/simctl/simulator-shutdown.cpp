@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+
+#include "simctl/simulator-shutdown.h"
+
+#include "platform/command-runner.h"
+#include "platform/failure.h"
+
+namespace simctl {
+
+namespace {
+
+// The identifier travels as one argument of its own, whatever characters it holds.
+CommandLine shutdownCommand(const QString& udid)
+{
+    return CommandLine{QStringLiteral("xcrun"), {QStringLiteral("simctl"), QStringLiteral("shutdown"), udid}};
+}
+
+} // namespace
+
+QCoro::Task<CommandOutcome> shutdownSimulator(QString udid)
+{
+    try {
+        // The user asked for it: closing the window does not take it back.
+        CommandRunner runner(CommandRunner::AtQuit::LetCommandFinish);
+        const QList<CommandResult> results = co_await runner.run(shutdownCommand(udid));
+        if (results.isEmpty())
+            throw Failure(
+                QStringLiteral("Failed to shut down simulator: the shutdown command gave no result"));
+        if (results.constFirst().exitCode != 0)
+            throw Failure(QStringLiteral("Failed to shut down simulator: ") +
+                          results.constFirst().standardError());
+        co_return CommandOutcome{true, QStringLiteral("Successfully shut down simulator with UUID: ") + udid};
+    } catch (const std::exception& failure) {
+        co_return failedOutcome(QStringLiteral("Error shutting down simulator: "), failure);
+    }
+}
+
+} // namespace simctl

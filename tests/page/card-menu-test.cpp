@@ -1,0 +1,323 @@
+// SPDX-License-Identifier: MIT
+
+#include "page/simulator-list-page-state.h"
+#include "support/quick-items.h"
+#include "support/simulated-tools.h"
+#include "support/time-limits.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(VelkaroPlugin)
+Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
+
+namespace {
+
+// What a shell would make of it, were one ever put between the app and the tools.
+const QString hostileUdid = QStringLiteral("-rf a b \"q\" 'q' $(touch pwned); x&y=1");
+
+QByteArray listingOf(const QString& udid, const QString& name, const QString& state)
+{
+    const QJsonArray devices{QJsonObject{{"udid", udid}, {"name", name}, {"state", state}}};
+    const QJsonObject runtimes{{"com.apple.CoreSimulator.SimRuntime.iOS-18-2", devices}};
+    return QJsonDocument(QJsonObject{{"devices", runtimes}}).toJson();
+}
+
+enum class Opening { RightClick, MenuKey };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Opening)
+
+// Each card's menu on the real root, against the simulated developer tools (their default devices
+// unless a case lists its own), which record every argument vector they are started with.
+class CardMenuTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_toolsPath = qgetenv("VELKARO_SIMULATED_TOOLS") + ':' + qgetenv("PATH");
+    QString m_log;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+
+    QQuickWindow* window() const { return qobject_cast<QQuickWindow*>(m_engine->rootObjects().value(0)); }
+    SimulatorListPageState* pageState() const { return window()->findChild<SimulatorListPageState*>(); }
+
+    void startApp()
+    {
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Velkaro/MyApp.qml")));
+        QVERIFY(window());
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QTRY_COMPARE_WITH_TIMEOUT(pageState()->bodyState(), SimulatorListPageState::BodyState::Listed,
+                                  operationTimeLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(cardOf(firstDeviceIn(QStringLiteral("Booted"))), operationTimeLimitMs);
+    }
+
+    QString firstDeviceIn(const QString& state) const
+    {
+        for (const simctl::SimulatorDevice& device : pageState()->simulators()->devices())
+            if (device.state == state)
+                return device.udid;
+        return {};
+    }
+
+    QQuickItem* cardOf(const QString& udid) const
+    {
+        auto* list = window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
+        for (int row = 0; list && row < list->property("count").toInt(); ++row) {
+            QQuickItem* card = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, row));
+            if (card && card->property("udid").toString() == udid)
+                return card;
+        }
+        return nullptr;
+    }
+
+    static QObject* menuOf(QQuickItem* card) { return card->findChild<QObject*>(QStringLiteral("cardMenu")); }
+
+    static QList<QQuickItem*> menuItems(QObject* menu)
+    {
+        QList<QQuickItem*> items;
+        for (int i = 0; i < menu->property("count").toInt(); ++i) {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+            items << item;
+        }
+        return items;
+    }
+
+    static QStringList texts(const QList<QQuickItem*>& items)
+    {
+        QStringList texts;
+        for (QQuickItem* item : items)
+            texts << item->property("text").toString();
+        return texts;
+    }
+
+    // Opens the card's menu as the user would and waits until it shows.
+    QObject* openMenu(QQuickItem* card, Opening opening)
+    {
+        if (opening == Opening::RightClick) {
+            const QPointF where = card->mapToScene({card->width() / 2, card->height() / 2});
+            QTest::mouseClick(window(), Qt::RightButton, {}, where.toPoint());
+        } else {
+            childNamed(card, QStringLiteral("favoriteButton"))->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(window(), Qt::Key_Menu);
+        }
+        QObject* menu = menuOf(card);
+        [[maybe_unused]] const bool shown =
+            QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, operationTimeLimitMs);
+        return menu;
+    }
+
+    QQuickItem* itemNamed(QObject* menu, const QString& text) const
+    {
+        for (QQuickItem* item : menuItems(menu))
+            if (item->property("text").toString() == text)
+                return item;
+        return nullptr;
+    }
+
+    void click(QQuickItem* item)
+    {
+        const QPointF where = item->mapToScene({item->width() / 2, item->height() / 2});
+        QTest::mouseClick(window(), Qt::LeftButton, {}, where.toPoint());
+    }
+
+    // The argument vectors of every tool run so far, the tool's name first.
+    QList<QStringList> invocations() const
+    {
+        QList<QStringList> lines;
+        QFile log(m_log);
+        if (!log.open(QIODevice::ReadOnly))
+            return lines;
+        for (const QByteArray& line : log.readAll().split('\n'))
+            if (!line.isEmpty())
+                lines << QJsonDocument::fromJson(line).toVariant().toStringList();
+        return lines;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        m_log = m_folder.filePath(QStringLiteral("tools.log"));
+        qputenv("VELKARO_SIMULATED_LOG", m_log.toUtf8());
+    }
+
+    void init()
+    {
+        qputenv("PATH", m_toolsPath);
+        resetSimulatedTools();
+        QFile::remove(m_log);
+        QDir(m_folder.filePath(QStringLiteral("state"))).removeRecursively();
+        qputenv("VELKARO_SIMULATED_STATE_DIR", m_folder.filePath(QStringLiteral("state")).toUtf8());
+        QGuiApplication::clipboard()->clear();
+    }
+
+    void cleanup() { m_engine.reset(); }
+
+    // Shut Down is offered for a booted device only; a screen reader finds a popup menu of items.
+    void menuItemsFollowTheState_data()
+    {
+        QTest::addColumn<Opening>("opening");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList copies{"Copy Identifier", "Copy Name"};
+        QTest::newRow("booted, right click")
+            << Opening::RightClick << "Booted" << copies + QStringList{"Shut Down"};
+        QTest::newRow("booted, Menu key")
+            << Opening::MenuKey << "Booted" << copies + QStringList{"Shut Down"};
+        QTest::newRow("shut down, right click") << Opening::RightClick << "Shutdown" << copies;
+        QTest::newRow("shut down, Menu key") << Opening::MenuKey << "Shutdown" << copies;
+    }
+    void menuItemsFollowTheState()
+    {
+        QFETCH(Opening, opening);
+        QFETCH(QString, state);
+        QFETCH(QStringList, expected);
+        startApp();
+        QQuickItem* card = cardOf(firstDeviceIn(state));
+        QVERIFY(card);
+        QObject* menu = openMenu(card, opening);
+        QVERIFY(menu->property("opened").toBool());
+
+        const QList<QQuickItem*> items = menuItems(menu);
+        QCOMPARE(texts(items), expected);
+        const auto isPopupMenu = [](QQuickItem* item) {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
+            return node && node->role() == QAccessible::PopupMenu;
+        };
+        QQuickItem* popup = items.front()->parentItem();
+        while (popup && !isPopupMenu(popup))
+            popup = popup->parentItem();
+        QVERIFY2(popup, "no popup menu above the items");
+        for (QQuickItem* item : items) {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
+            QCOMPARE(node->role(), QAccessible::MenuItem);
+            QCOMPARE(node->text(QAccessible::Name), item->property("text").toString());
+        }
+    }
+
+    // The name as the card's title shows it, the runtime with it.
+    void copyingPutsTheTextOnTheClipboard_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QList<int>>("keys"); // empty: a click on the item
+        QTest::addColumn<bool>("copiesName");
+        QTest::newRow("identifier, click") << "Copy Identifier" << QList<int>{} << false;
+        QTest::newRow("name, click") << "Copy Name" << QList<int>{} << true;
+        QTest::newRow("identifier, Down Return")
+            << "Copy Identifier" << QList<int>{Qt::Key_Down, Qt::Key_Return} << false;
+        QTest::newRow("name, Down Down Space")
+            << "Copy Name" << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Space} << true;
+        QTest::newRow("name, Down Down Up Down Enter")
+            << "Copy Name" << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down, Qt::Key_Enter}
+            << true;
+    }
+    void copyingPutsTheTextOnTheClipboard()
+    {
+        QFETCH(QString, item);
+        QFETCH(QList<int>, keys);
+        QFETCH(bool, copiesName);
+        startApp();
+        QQuickItem* card = cardOf(firstDeviceIn(QStringLiteral("Booted")));
+        QObject* menu = openMenu(card, keys.isEmpty() ? Opening::RightClick : Opening::MenuKey);
+        if (keys.isEmpty())
+            click(itemNamed(menu, item));
+        for (int key : keys)
+            QTest::keyClick(window(), Qt::Key(key));
+
+        const QString expected = card->property(copiesName ? "name" : "udid").toString();
+        QVERIFY(expected.contains(copiesName ? QStringLiteral(" (") : QStringLiteral("-")));
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), expected, operationTimeLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), operationTimeLimitMs);
+    }
+
+    void escapeClosesTheMenuAndDoesNothing()
+    {
+        startApp();
+        QQuickItem* card = cardOf(firstDeviceIn(QStringLiteral("Booted")));
+        QObject* menu = openMenu(card, Opening::MenuKey);
+        QTest::keyClick(window(), Qt::Key_Down);
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), operationTimeLimitMs);
+        // The keyboard goes on from where it was.
+        QTRY_VERIFY_WITH_TIMEOUT(childNamed(card, QStringLiteral("favoriteButton"))->hasActiveFocus(),
+                                 operationTimeLimitMs);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+        QCOMPARE(invocations().size(), 1); // the first listing
+    }
+
+    // The identifier reaches the tool as the one argument it is; a success lists again and tells,
+    // a failure tells what the tool said and lists nothing.
+    void shutDownTellsTheOutcome_data()
+    {
+        QTest::addColumn<QString>("udid"); // empty: the first booted default device
+        QTest::addColumn<QByteArrayList>("environment");
+        QTest::addColumn<QString>("expectedMessage"); // "%1" stands for the identifier
+        QTest::addColumn<QString>("stateAfter");
+        QTest::newRow("booted device")
+            << QString() << QByteArrayList{} << "Successfully shut down simulator with UUID: %1"
+            << "Shutdown";
+        QTest::newRow("hostile identifier")
+            << hostileUdid << QByteArrayList{} << "Successfully shut down simulator with UUID: %1"
+            << "Booted";
+        QTest::newRow("tool refuses")
+            << QString()
+            << QByteArrayList{"VELKARO_SIMULATED_SHUTDOWN_EXIT_CODE=1",
+                              "VELKARO_SIMULATED_SHUTDOWN_STDERR=CoreSimulator is <b>not</b> running\n"}
+            << "Error shutting down simulator: CoreSimulator is <b>not</b> running\n"
+            << "Booted";
+    }
+    void shutDownTellsTheOutcome()
+    {
+        QFETCH(QString, udid);
+        QFETCH(QByteArrayList, environment);
+        QFETCH(QString, expectedMessage);
+        QFETCH(QString, stateAfter);
+        // A listing file prints as it is, whatever the shutdown changes.
+        if (!udid.isEmpty())
+            useSimulatedListing(m_folder,
+                                listingOf(udid, QStringLiteral("iPhone 16"), QStringLiteral("Booted")));
+        startApp();
+        if (udid.isEmpty())
+            udid = firstDeviceIn(QStringLiteral("Booted"));
+        for (const QByteArray& assignment : environment)
+            qputenv(assignment.left(assignment.indexOf('=')), assignment.mid(assignment.indexOf('=') + 1));
+        QFile::remove(m_log);
+        QSignalSpy messages(pageState(), &SimulatorListPageState::messageShown);
+
+        click(itemNamed(openMenu(cardOf(udid), Opening::RightClick), QStringLiteral("Shut Down")));
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, operationTimeLimitMs);
+        QCOMPARE(messages.front().front().toString(),
+                 QString(expectedMessage).replace(QStringLiteral("%1"), udid));
+        QTRY_COMPARE_WITH_TIMEOUT(pageState()->bodyState(), SimulatorListPageState::BodyState::Listed,
+                                  operationTimeLimitMs);
+        QList<QStringList> expected{{"xcrun", "simctl", "shutdown", udid}};
+        if (expectedMessage.startsWith(QStringLiteral("Successfully")))
+            expected << QStringList{"xcrun", "simctl", "list", "devices", "available", "-j"};
+        QCOMPARE(invocations(), expected);
+        QTRY_VERIFY_WITH_TIMEOUT(cardOf(udid), operationTimeLimitMs);
+        QCOMPARE(cardOf(udid)->property("state").toString(), stateAfter);
+        QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("pwned"))));
+    }
+};
+
+QTEST_MAIN(CardMenuTest)
+#include "card-menu-test.moc"

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+
+#include "page/simulator-list-page-state.h"
+#include "support/simulated-tools.h"
+#include "support/time-limits.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// How a shutdown through the page state words its failures, against the simulated developer
+// tools; the card menu's test follows a shutdown from the menu to the listing after it.
+class ShutdownTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_toolsPath = qgetenv("VELKARO_SIMULATED_TOOLS") + ':' + qgetenv("PATH");
+
+    // Shuts down and waits for the one message.
+    static QString shutDown(SimulatorListPageState& page, const QString& udid)
+    {
+        QSignalSpy messages(&page, &SimulatorListPageState::messageShown);
+        page.shutdownSimulator(udid);
+        [[maybe_unused]] const bool told = messages.wait(operationTimeLimitMs) || !messages.isEmpty();
+        return messages.value(0).value(0).toString();
+    }
+
+    static QString firstDeviceIn(SimulatorListPageState& page, const QString& state)
+    {
+        page.fetchSimulators();
+        [[maybe_unused]] const bool listed =
+            QTest::qWaitFor([&] { return !page.isLoading(); }, operationTimeLimitMs);
+        for (const simctl::SimulatorDevice& device : page.simulators()->devices())
+            if (device.state == state)
+                return device.udid;
+        return {};
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_folder.isValid());
+        qputenv("PATH", m_toolsPath);
+        resetSimulatedTools();
+        QDir(m_folder.filePath(QStringLiteral("state"))).removeRecursively();
+        qputenv("VELKARO_SIMULATED_STATE_DIR", m_folder.filePath(QStringLiteral("state")).toUtf8());
+    }
+
+    // The tool's standard error is the detail, even when it is empty; no listing follows.
+    void failedShutdownTellsWhy_data()
+    {
+        QTest::addColumn<QByteArrayList>("environment");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("device not booted")
+            << QByteArrayList{}
+            << QStringLiteral(
+                   "Error shutting down simulator: An error was encountered processing the command "
+                   "(domain=com.apple.CoreSimulator.SimError, code=405):\n"
+                   "Unable to shutdown device in current state: Shutdown\n");
+        QTest::newRow("failure without standard error")
+            << QByteArrayList{"VELKARO_SIMULATED_SHUTDOWN_EXIT_CODE=1", "VELKARO_SIMULATED_SHUTDOWN_STDERR="}
+            << QStringLiteral("Error shutting down simulator: ");
+    }
+    void failedShutdownTellsWhy()
+    {
+        QFETCH(QByteArrayList, environment);
+        QFETCH(QString, expected);
+        SimulatorListPageState page;
+        const QString udid = firstDeviceIn(page, QStringLiteral("Shutdown"));
+        QVERIFY(!udid.isEmpty());
+        for (const QByteArray& assignment : environment)
+            qputenv(assignment.left(assignment.indexOf('=')), assignment.mid(assignment.indexOf('=') + 1));
+
+        QSignalSpy loading(&page, &SimulatorListPageState::isLoadingChanged);
+        QCOMPARE(shutDown(page, udid), expected);
+        QCOMPARE(loading.count(), 0);
+    }
+
+    void missingToolTellsTheStartError()
+    {
+        qputenv("PATH", m_folder.path().toUtf8());
+        SimulatorListPageState page;
+        const QString message = shutDown(page, QStringLiteral("A B"));
+        const QString prefix =
+            QStringLiteral("Error shutting down simulator: xcrun simctl shutdown \"A B\", error: ");
+        QVERIFY2(message.startsWith(prefix), qPrintable(message));
+        QVERIFY(message.endsWith(QStringLiteral(", workingDirectory: ") + QDir::currentPath()));
+    }
+};
+
+QTEST_GUILESS_MAIN(ShutdownTest)
+#include "shutdown-test.moc"
