@@ -5,6 +5,10 @@
 // (`replace`, a model reset), each until the list view has responded: posted events delivered and
 // the view laid out, its delegates created or rebound. The in-place update must leave every card on
 // screen as it was: the same object at the same row, never pooled for reuse.
+//
+// Case 9: the filter over the same 1,000 devices, one keystroke at a time, until the list view has
+// responded, against the floor of matching the same words over the same records in a plain loop.
+// A keystroke should cost less than a frame at 60 Hz.
 #include "child-process.h"
 #include "listing-generator.h"
 #include "real-root.h"
@@ -100,6 +104,22 @@ public:
         return {seconds, notKept};
     }
 
+    // Sets the filter's text as a keystroke does and lets the view respond: the seconds it took.
+    double typeFilter(const QString& text)
+    {
+        settle();
+        const Clock::time_point start = Clock::now();
+        m_page->state()->setFilterText(text);
+        QCoreApplication::sendPostedEvents();
+        m_page->list()->ensurePolished();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+    [[nodiscard]] const std::vector<simctl::SimulatorDevice>& devices() const
+    {
+        return m_page->state()->simulators()->devices();
+    }
+
 private:
     // What the previous change left for the event loop (delegates built in the background, a
     // frame) is done before the next one is measured.
@@ -147,6 +167,60 @@ void followUp(benchmark::State& state, ListedApp& app, bool inPlace)
     state.counters["cards_not_kept"] = notKept;
 }
 
+// What a user types to find a device, a key at a time, and takes back again.
+QStringList keystrokes()
+{
+    const QString typed = QStringLiteral("iphone 16 pro");
+    QStringList texts;
+    for (qsizetype length = 1; length <= typed.size(); ++length)
+        texts << typed.left(length);
+    for (qsizetype length = typed.size() - 1; length >= 0; --length)
+        texts << typed.left(length);
+    return texts;
+}
+
+void filtering(benchmark::State& state, ListedApp& app)
+{
+    const QStringList texts = keystrokes();
+    qsizetype next = 0;
+    double total = 0;
+    for (auto _ : state) {
+        const double seconds = app.typeFilter(texts[next]);
+        next = (next + 1) % texts.size();
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    state.counters["keystroke_seconds"] = total / static_cast<double>(state.iterations());
+}
+
+// The same words matched over the same records, with nothing else.
+void filteringFloor(benchmark::State& state, ListedApp& app)
+{
+    const QStringList texts = keystrokes();
+    const std::vector<simctl::SimulatorDevice>& devices = app.devices();
+    qsizetype next = 0;
+    double total = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        const QStringList words = texts[next].split(u' ', Qt::SkipEmptyParts);
+        int matching = 0;
+        for (const simctl::SimulatorDevice& device : devices) {
+            bool all = true;
+            for (const QString& word : words)
+                all = all && (device.name.contains(word, Qt::CaseInsensitive) ||
+                              device.udid.contains(word, Qt::CaseInsensitive) ||
+                              device.state.contains(word, Qt::CaseInsensitive));
+            matching += all ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(matching);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        next = (next + 1) % texts.size();
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    state.counters["keystroke_seconds"] = total / static_cast<double>(state.iterations());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -178,6 +252,13 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("follow-up/floor/1000",
                                  [&](benchmark::State& state) { followUp(state, *app, false); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("filter/ours/1000", [&](benchmark::State& state) { filtering(state, *app); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("filter/floor/1000",
+                                 [&](benchmark::State& state) { filteringFloor(state, *app); })
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
     return runRegisteredBenchmarks(argc, argv);

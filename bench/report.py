@@ -40,6 +40,9 @@ CASES = [
      ("ratio", 0.5)),
     ("8. cards on screen not kept by the follow-up", "follow-up/ours/1000", "follow-up/floor/1000",
      "cards_not_kept", ("most", 0)),
+    # Less than one frame at 60 Hz for each keystroke, whatever the floor.
+    ("9. filter, one keystroke over 1,000 devices", "filter/ours/1000", "filter/floor/1000", "keystroke_seconds",
+     ("most", 1 / 60)),
 ]
 
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}

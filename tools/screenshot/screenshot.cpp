@@ -3,7 +3,8 @@
 // Starts the real root, waits until the page shows the body asked for, and saves the window as a
 // PNG. Run it under a display with shadows (Xvfb), with the developer tools it should list from.
 //
-//   velkaro-screenshot OUT.png [listed|loading|failed|empty|no-match] [--boot|--booting|--menu] [--width=PIXELS]
+//   velkaro-screenshot OUT.png [listed|loading|failed|empty|no-match] [--boot|--booting|--menu]
+//   [--width=PIXELS]
 //
 // --boot presses Boot on the first card once the list shows, and waits for its message.
 // --booting presses Boot on the first shut-down device's card and shoots while the boot runs (give
