@@ -6,8 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,18 +28,7 @@ private:
     QByteArray m_toolsPath = qgetenv("VELKARO_SIMULATED_TOOLS") + ':' + qgetenv("PATH");
     QString m_log;
 
-    // The argument vectors of every tool run so far, the tool's name first.
-    QList<QStringList> invocations() const
-    {
-        QList<QStringList> lines;
-        QFile log(m_log);
-        if (!log.open(QIODevice::ReadOnly))
-            return lines;
-        for (const QByteArray& line : log.readAll().split('\n'))
-            if (!line.isEmpty())
-                lines << QJsonDocument::fromJson(line).toVariant().toStringList();
-        return lines;
-    }
+    QList<QStringList> invocations() const { return loggedInvocations(m_log); }
 
     // Boots and waits for the one message; also says whether a listing had started by then.
     static QString boot(SimulatorListPageState& page, const QString& udid, bool* listingStarted = nullptr)

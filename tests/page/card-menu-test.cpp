@@ -2,6 +2,7 @@
 
 #include "page/simulator-list-page-state.h"
 #include "support/quick-items.h"
+#include "support/real-root.h"
 #include "support/simulated-tools.h"
 #include "support/time-limits.h"
 
@@ -12,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -50,27 +50,22 @@ private:
     QTemporaryDir m_folder;
     QByteArray m_toolsPath = qgetenv("VELKARO_SIMULATED_TOOLS") + ':' + qgetenv("PATH");
     QString m_log;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-
-    QQuickWindow* window() const { return qobject_cast<QQuickWindow*>(m_engine->rootObjects().value(0)); }
-    SimulatorListPageState* pageState() const { return window()->findChild<SimulatorListPageState*>(); }
+    RealRoot m_root;
 
     void startApp()
     {
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Velkaro/MyApp.qml")));
-        QVERIFY(window());
-        window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
-        QTRY_COMPARE_WITH_TIMEOUT(pageState()->bodyState(), SimulatorListPageState::BodyState::Listed,
+        m_root.load();
+        QVERIFY(m_root.window());
+        m_root.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_root.window()));
+        QTRY_COMPARE_WITH_TIMEOUT(m_root.pageState()->bodyState(), SimulatorListPageState::BodyState::Listed,
                                   operationTimeLimitMs);
         QTRY_VERIFY_WITH_TIMEOUT(cardOf(firstDeviceIn(QStringLiteral("Booted"))), operationTimeLimitMs);
     }
 
     QString firstDeviceIn(const QString& state) const
     {
-        for (const simctl::SimulatorDevice& device : pageState()->simulators()->devices())
+        for (const simctl::SimulatorDevice& device : m_root.pageState()->simulators()->devices())
             if (device.state == state)
                 return device.udid;
         return {};
@@ -78,7 +73,7 @@ private:
 
     QQuickItem* cardOf(const QString& udid) const
     {
-        auto* list = window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
+        auto* list = m_root.window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
         for (int row = 0; list && row < list->property("count").toInt(); ++row) {
             QQuickItem* card = nullptr;
             QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, row));
@@ -114,10 +109,10 @@ private:
     {
         if (opening == Opening::RightClick) {
             const QPointF where = card->mapToScene({card->width() / 2, card->height() / 2});
-            QTest::mouseClick(window(), Qt::RightButton, {}, where.toPoint());
+            QTest::mouseClick(m_root.window(), Qt::RightButton, {}, where.toPoint());
         } else {
             childNamed(card, QStringLiteral("favoriteButton"))->forceActiveFocus(Qt::TabFocusReason);
-            QTest::keyClick(window(), Qt::Key_Menu);
+            QTest::keyClick(m_root.window(), Qt::Key_Menu);
         }
         QObject* menu = menuOf(card);
         [[maybe_unused]] const bool shown =
@@ -136,21 +131,10 @@ private:
     void click(QQuickItem* item)
     {
         const QPointF where = item->mapToScene({item->width() / 2, item->height() / 2});
-        QTest::mouseClick(window(), Qt::LeftButton, {}, where.toPoint());
+        QTest::mouseClick(m_root.window(), Qt::LeftButton, {}, where.toPoint());
     }
 
-    // The argument vectors of every tool run so far, the tool's name first.
-    QList<QStringList> invocations() const
-    {
-        QList<QStringList> lines;
-        QFile log(m_log);
-        if (!log.open(QIODevice::ReadOnly))
-            return lines;
-        for (const QByteArray& line : log.readAll().split('\n'))
-            if (!line.isEmpty())
-                lines << QJsonDocument::fromJson(line).toVariant().toStringList();
-        return lines;
-    }
+    QList<QStringList> invocations() const { return loggedInvocations(m_log); }
 
 private slots:
     void initTestCase()
@@ -170,7 +154,7 @@ private slots:
         QGuiApplication::clipboard()->clear();
     }
 
-    void cleanup() { m_engine.reset(); }
+    void cleanup() { m_root.unload(); }
 
     // Shut Down is offered for a booted device only; a screen reader finds a popup menu of items.
     void menuItemsFollowTheState_data()
@@ -241,7 +225,7 @@ private slots:
         if (keys.isEmpty())
             click(itemNamed(menu, item));
         for (int key : keys)
-            QTest::keyClick(window(), Qt::Key(key));
+            QTest::keyClick(m_root.window(), Qt::Key(key));
 
         const QString expected = card->property(copiesName ? "name" : "udid").toString();
         QVERIFY(expected.contains(copiesName ? QStringLiteral(" (") : QStringLiteral("-")));
@@ -254,8 +238,8 @@ private slots:
         startApp();
         QQuickItem* card = cardOf(firstDeviceIn(QStringLiteral("Booted")));
         QObject* menu = openMenu(card, Opening::MenuKey);
-        QTest::keyClick(window(), Qt::Key_Down);
-        QTest::keyClick(window(), Qt::Key_Escape);
+        QTest::keyClick(m_root.window(), Qt::Key_Down);
+        QTest::keyClick(m_root.window(), Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), operationTimeLimitMs);
         // The keyboard goes on from where it was.
         QTRY_VERIFY_WITH_TIMEOUT(childNamed(card, QStringLiteral("favoriteButton"))->hasActiveFocus(),
@@ -301,13 +285,13 @@ private slots:
         for (const QByteArray& assignment : environment)
             qputenv(assignment.left(assignment.indexOf('=')), assignment.mid(assignment.indexOf('=') + 1));
         QFile::remove(m_log);
-        QSignalSpy messages(pageState(), &SimulatorListPageState::messageShown);
+        QSignalSpy messages(m_root.pageState(), &SimulatorListPageState::messageShown);
 
         click(itemNamed(openMenu(cardOf(udid), Opening::RightClick), QStringLiteral("Shut Down")));
         QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, operationTimeLimitMs);
         QCOMPARE(messages.front().front().toString(),
                  QString(expectedMessage).replace(QStringLiteral("%1"), udid));
-        QTRY_COMPARE_WITH_TIMEOUT(pageState()->bodyState(), SimulatorListPageState::BodyState::Listed,
+        QTRY_COMPARE_WITH_TIMEOUT(m_root.pageState()->bodyState(), SimulatorListPageState::BodyState::Listed,
                                   operationTimeLimitMs);
         QList<QStringList> expected{{"xcrun", "simctl", "shutdown", udid}};
         if (expectedMessage.startsWith(QStringLiteral("Successfully")))

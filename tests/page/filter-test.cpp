@@ -3,11 +3,11 @@
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
 #include "support/quick-items.h"
+#include "support/real-root.h"
 #include "support/simulated-tools.h"
 #include "support/time-limits.h"
 
 #include <QDir>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -23,29 +23,24 @@ class FilterTest : public QObject {
 
 private:
     QTemporaryDir m_folder;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-
-    QQuickWindow* window() const { return qobject_cast<QQuickWindow*>(m_engine->rootObjects().value(0)); }
-    SimulatorListPageState* pageState() const { return window()->findChild<SimulatorListPageState*>(); }
+    RealRoot m_root;
 
     void startApp()
     {
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Velkaro/MyApp.qml")));
-        QVERIFY(window());
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        QTRY_COMPARE_WITH_TIMEOUT(pageState()->bodyState(), SimulatorListPageState::BodyState::Listed,
+        m_root.load();
+        QVERIFY(m_root.window());
+        QVERIFY(QTest::qWaitForWindowExposed(m_root.window()));
+        QTRY_COMPARE_WITH_TIMEOUT(m_root.pageState()->bodyState(), SimulatorListPageState::BodyState::Listed,
                                   operationTimeLimitMs);
-        window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        m_root.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_root.window()));
     }
 
     // The names that the list shows, in its order.
     QStringList shownNames() const
     {
         QStringList names;
-        const SimulatorFilterModel* shown = pageState()->shownSimulators();
+        const SimulatorFilterModel* shown = m_root.pageState()->shownSimulators();
         for (int row = 0; row < shown->rowCount(); ++row)
             names << shown->index(row, 0).data(SimulatorListModel::NameRole).toString();
         return names;
@@ -54,7 +49,7 @@ private:
     QStringList allNames() const
     {
         QStringList names;
-        for (const simctl::SimulatorDevice& device : pageState()->simulators()->devices())
+        for (const simctl::SimulatorDevice& device : m_root.pageState()->simulators()->devices())
             names << device.name;
         return names;
     }
@@ -63,12 +58,12 @@ private:
     void typeText(const QString& text) const
     {
         for (const QChar character : text)
-            QTest::keyClick(window(), character.toLatin1());
+            QTest::keyClick(m_root.window(), character.toLatin1());
     }
 
     QQuickItem* searchInput() const
     {
-        return childNamed(window()->contentItem(), QStringLiteral("searchInput"));
+        return childNamed(m_root.window()->contentItem(), QStringLiteral("searchInput"));
     }
 
 private slots:
@@ -87,7 +82,7 @@ private slots:
         PreferenceStore::resetForTests();
     }
 
-    void cleanup() { m_engine.reset(); }
+    void cleanup() { m_root.unload(); }
 
     // Every word must be found, ignoring case, in the name with its runtime, the identifier or the
     // state; the list keeps its order; Escape clears, closes and brings every device back.
@@ -114,18 +109,21 @@ private slots:
         const QStringList everything = shownNames();
         QCOMPARE(everything.size(), 12);
 
-        QTest::keyClick(window(), Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(m_root.window(), Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(searchInput() && searchInput()->hasActiveFocus(), operationTimeLimitMs);
         typeText(typed);
-        QCOMPARE(pageState()->filterText(), typed);
+        QCOMPARE(m_root.pageState()->filterText(), typed);
         QCOMPARE(shownNames(), shown);
         QCOMPARE(allNames(), everything);
-        QCOMPARE(window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"))->property("count").toInt(),
+        QCOMPARE(m_root.window()
+                     ->findChild<QQuickItem*>(QStringLiteral("simulatorList"))
+                     ->property("count")
+                     .toInt(),
                  shown.size());
 
-        QTest::keyClick(window(), Qt::Key_Escape);
-        QVERIFY(!pageState()->isFilterOpen());
-        QCOMPARE(pageState()->filterText(), QString());
+        QTest::keyClick(m_root.window(), Qt::Key_Escape);
+        QVERIFY(!m_root.pageState()->isFilterOpen());
+        QCOMPARE(m_root.pageState()->filterText(), QString());
         QCOMPARE(shownNames(), everything);
         QTRY_VERIFY_WITH_TIMEOUT(!searchInput()->isVisible(), operationTimeLimitMs);
     }
@@ -133,23 +131,24 @@ private slots:
     void searchButtonOpensTheFilterAndNoMatchIsSaid()
     {
         startApp();
-        QQuickItem* search = childNamed(window()->contentItem(), QStringLiteral("searchButton"));
+        QQuickItem* search = childNamed(m_root.window()->contentItem(), QStringLiteral("searchButton"));
         QVERIFY(search);
-        QTest::mouseClick(window(), Qt::LeftButton, {},
+        QTest::mouseClick(m_root.window(), Qt::LeftButton, {},
                           search->mapToScene(QPointF(search->width() / 2, search->height() / 2)).toPoint());
         QTRY_VERIFY_WITH_TIMEOUT(searchInput() && searchInput()->hasActiveFocus(), operationTimeLimitMs);
 
         typeText(QStringLiteral("iPhone XR"));
-        QCOMPARE(pageState()->filterText(), QStringLiteral("iPhone XR"));
-        QCOMPARE(pageState()->bodyState(), SimulatorListPageState::BodyState::NoMatch);
+        QCOMPARE(m_root.pageState()->filterText(), QStringLiteral("iPhone XR"));
+        QCOMPARE(m_root.pageState()->bodyState(), SimulatorListPageState::BodyState::NoMatch);
         QQuickItem* text = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((text = childNamed(window()->contentItem(), QStringLiteral("noMatchText"))),
-                                 operationTimeLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (text = childNamed(m_root.window()->contentItem(), QStringLiteral("noMatchText"))),
+            operationTimeLimitMs);
         QCOMPARE(text->property("text").toString(), QStringLiteral("No devices match “iPhone XR”."));
 
-        QTest::keyClick(window(), Qt::Key_Backspace);
-        QTest::keyClick(window(), Qt::Key_Backspace);
-        QCOMPARE(pageState()->bodyState(), SimulatorListPageState::BodyState::Listed);
+        QTest::keyClick(m_root.window(), Qt::Key_Backspace);
+        QTest::keyClick(m_root.window(), Qt::Key_Backspace);
+        QCOMPARE(m_root.pageState()->bodyState(), SimulatorListPageState::BodyState::Listed);
     }
 
     // Favourites stay first among the devices that match; a heart pressed in a filtered list marks
@@ -157,44 +156,44 @@ private slots:
     void favouritesFirstThroughTheFilter()
     {
         startApp();
-        pageState()->openFilter();
-        pageState()->setFilterText(QStringLiteral("ipad"));
+        m_root.pageState()->openFilter();
+        m_root.pageState()->setFilterText(QStringLiteral("ipad"));
         const QStringList before = shownNames();
         QCOMPARE(before, (QStringList{"iPad Pro 11-inch (M4) (iOS.18.2)", "iPad mini (A17 Pro) (iOS.18.2)"}));
-        pageState()->toggleFavorite(1);
-        const QModelIndex marked = pageState()->shownSimulators()->index(1, 0);
-        QCOMPARE(pageState()->favoriteSimulators(),
+        m_root.pageState()->toggleFavorite(1);
+        const QModelIndex marked = m_root.pageState()->shownSimulators()->index(1, 0);
+        QCOMPARE(m_root.pageState()->favoriteSimulators(),
                  QStringList{marked.data(SimulatorListModel::UdidRole).toString()});
         QVERIFY(marked.data(SimulatorListModel::IsFavoriteRole).toBool());
 
         // The next listing puts the favourite first, and the filter shows it first.
-        pageState()->fetchSimulators();
-        QTRY_VERIFY_WITH_TIMEOUT(!pageState()->isLoading(), operationTimeLimitMs);
+        m_root.pageState()->fetchSimulators();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_root.pageState()->isLoading(), operationTimeLimitMs);
         QCOMPARE(shownNames(), (QStringList{before[1], before[0]}));
-        QCOMPARE(pageState()->simulators()->devices().front().name, before[1]);
+        QCOMPARE(m_root.pageState()->simulators()->devices().front().name, before[1]);
     }
 
     // A listing while the filter is set shows its result through the filter.
     void listingDuringAFilterShowsThroughIt()
     {
         startApp();
-        pageState()->openFilter();
-        pageState()->setFilterText(QStringLiteral("booted"));
+        m_root.pageState()->openFilter();
+        m_root.pageState()->setFilterText(QStringLiteral("booted"));
         QCOMPARE(shownNames().size(), 2);
         QString shutDown;
-        for (const simctl::SimulatorDevice& device : pageState()->simulators()->devices())
+        for (const simctl::SimulatorDevice& device : m_root.pageState()->simulators()->devices())
             if (device.state == QLatin1String("Shutdown") && shutDown.isEmpty())
                 shutDown = device.udid;
 
         QString message;
-        connect(pageState(), &SimulatorListPageState::messageShown, this,
+        connect(m_root.pageState(), &SimulatorListPageState::messageShown, this,
                 [&](const QString& text) { message = text; });
-        pageState()->bootSimulator(shutDown);
+        m_root.pageState()->bootSimulator(shutDown);
         QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), operationTimeLimitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!pageState()->isLoading(), operationTimeLimitMs);
-        QCOMPARE(pageState()->filterText(), QStringLiteral("booted"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_root.pageState()->isLoading(), operationTimeLimitMs);
+        QCOMPARE(m_root.pageState()->filterText(), QStringLiteral("booted"));
         QCOMPARE(shownNames().size(), 3);
-        QCOMPARE(pageState()->simulators()->rowCount(), 12);
+        QCOMPARE(m_root.pageState()->simulators()->rowCount(), 12);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
 #include "support/quick-items.h"
+#include "support/real-root.h"
 #include "support/simulated-tools.h"
 #include "support/time-limits.h"
 
@@ -10,7 +11,6 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -27,35 +27,31 @@ class KeyboardTest : public QObject {
 
 private:
     QTemporaryDir m_folder;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-
-    QQuickWindow* window() const { return qobject_cast<QQuickWindow*>(m_engine->rootObjects().value(0)); }
-    SimulatorListPageState* pageState() const { return window()->findChild<SimulatorListPageState*>(); }
+    RealRoot m_root;
 
     void startApp()
     {
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Velkaro/MyApp.qml")));
-        QVERIFY(window());
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        QTRY_COMPARE_WITH_TIMEOUT(pageState()->bodyState(), SimulatorListPageState::BodyState::Listed,
+        m_root.load();
+        QVERIFY(m_root.window());
+        QVERIFY(QTest::qWaitForWindowExposed(m_root.window()));
+        QTRY_COMPARE_WITH_TIMEOUT(m_root.pageState()->bodyState(), SimulatorListPageState::BodyState::Listed,
                                   operationTimeLimitMs);
-        window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        m_root.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_root.window()));
         QTRY_VERIFY_WITH_TIMEOUT(firstEntry(), operationTimeLimitMs);
     }
 
     QQuickItem* firstEntry() const
     {
-        const QList<QQuickItem*> entries = itemsNamed(window()->contentItem(), QStringLiteral("entry"));
+        const QList<QQuickItem*> entries =
+            itemsNamed(m_root.window()->contentItem(), QStringLiteral("entry"));
         return entries.isEmpty() ? nullptr : entries.first();
     }
 
     // The identifier of the card whose entry has the focus, or empty.
     QString focusedUdid() const
     {
-        QQuickItem* focused = window()->activeFocusItem();
+        QQuickItem* focused = m_root.window()->activeFocusItem();
         if (!focused || focused->objectName() != QLatin1String("entry"))
             return {};
         for (QQuickItem* item = focused; item; item = item->parentItem())
@@ -66,7 +62,11 @@ private:
 
     QString udidAt(int row) const
     {
-        return pageState()->shownSimulators()->index(row, 0).data(SimulatorListModel::UdidRole).toString();
+        return m_root.pageState()
+            ->shownSimulators()
+            ->index(row, 0)
+            .data(SimulatorListModel::UdidRole)
+            .toString();
     }
 
 private slots:
@@ -85,7 +85,7 @@ private slots:
         PreferenceStore::resetForTests();
     }
 
-    void cleanup() { m_engine.reset(); }
+    void cleanup() { m_root.unload(); }
 
     // Tab reaches a card; Up, Down, Home and End move between cards, scrolling the last into view;
     // the focused card wears the focus ring and tells screen readers who it is.
@@ -103,17 +103,18 @@ private slots:
             {Qt::Key_Up, 10},  {Qt::Key_Home, 0}, {Qt::Key_Up, 0},
         };
         for (const auto& [key, row] : moves) {
-            QTest::keyClick(window(), key);
+            QTest::keyClick(m_root.window(), key);
             QTRY_COMPARE_WITH_TIMEOUT(focusedUdid(), udidAt(row), operationTimeLimitMs);
         }
-        QTest::keyClick(window(), Qt::Key_End);
+        QTest::keyClick(m_root.window(), Qt::Key_End);
         QTRY_COMPARE_WITH_TIMEOUT(focusedUdid(), udidAt(11), operationTimeLimitMs);
-        QQuickItem* last = window()->activeFocusItem();
+        QQuickItem* last = m_root.window()->activeFocusItem();
         const QRectF shown = last->mapRectToScene(QRectF(0, 0, last->width(), last->height()));
-        QVERIFY2(
-            shown.bottom() <= window()->height(),
-            qPrintable(
-                QStringLiteral("%1 %2 %3").arg(shown.top()).arg(shown.bottom()).arg(window()->height())));
+        QVERIFY2(shown.bottom() <= m_root.window()->height(),
+                 qPrintable(QStringLiteral("%1 %2 %3")
+                                .arg(shown.top())
+                                .arg(shown.bottom())
+                                .arg(m_root.window()->height())));
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(last);
         QVERIFY(node);
         QCOMPARE(node->role(), QAccessible::ListItem);
@@ -125,20 +126,20 @@ private slots:
     {
         startApp();
         firstEntry()->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keyClick(window(), Qt::Key_Down);
+        QTest::keyClick(m_root.window(), Qt::Key_Down);
         QTRY_COMPARE_WITH_TIMEOUT(focusedUdid(), udidAt(1), operationTimeLimitMs);
         const QString udid = udidAt(1);
 
-        QTest::keyClick(window(), Qt::Key_F);
-        QCOMPARE(pageState()->favoriteSimulators(), QStringList{udid});
+        QTest::keyClick(m_root.window(), Qt::Key_F);
+        QCOMPARE(m_root.pageState()->favoriteSimulators(), QStringList{udid});
         // Command-C on a Mac: Qt calls the Command key Control.
-        QTest::keyClick(window(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(m_root.window(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), udid);
 
         QString message;
-        connect(pageState(), &SimulatorListPageState::messageShown, this,
+        connect(m_root.pageState(), &SimulatorListPageState::messageShown, this,
                 [&](const QString& text) { message = text; });
-        QTest::keyClick(window(), Qt::Key_Return);
+        QTest::keyClick(m_root.window(), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(message, QStringLiteral("Successfully booted simulator with UUID: ") + udid,
                                   operationTimeLimitMs);
     }

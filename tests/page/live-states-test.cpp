@@ -3,6 +3,7 @@
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
 #include "support/quick-items.h"
+#include "support/real-root.h"
 #include "support/simulated-tools.h"
 #include "support/time-limits.h"
 
@@ -11,7 +12,6 @@
 #include <QFileSystemWatcher>
 #include <QPointer>
 #include <QProcess>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -38,26 +38,21 @@ class LiveStatesTest : public QObject {
 private:
     QTemporaryDir m_folder;
     QString m_log;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-
-    QQuickWindow* window() const { return qobject_cast<QQuickWindow*>(m_engine->rootObjects().value(0)); }
-    SimulatorListPageState* pageState() const { return window()->findChild<SimulatorListPageState*>(); }
+    RealRoot m_root;
 
     // Starts the app and waits for its first list; the follow-ups that it then runs wait for the
     // device set to stay unchanged for the quiet period.
     void startApp(std::chrono::milliseconds quietPeriod = FollowUpSchedule::defaultQuietPeriod)
     {
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Velkaro/MyApp.qml")));
-        QVERIFY(window());
+        m_root.load();
+        QVERIFY(m_root.window());
         // A tall window, so that every default device has its card.
-        window()->resize(560, 2400);
-        pageState()->setFollowUpQuietPeriod(quietPeriod);
-        QTRY_VERIFY_WITH_TIMEOUT(window()->findChild<QQuickItem*>(QStringLiteral("simulatorList")),
+        m_root.window()->resize(560, 2400);
+        m_root.pageState()->setFollowUpQuietPeriod(quietPeriod);
+        QTRY_VERIFY_WITH_TIMEOUT(m_root.window()->findChild<QQuickItem*>(QStringLiteral("simulatorList")),
                                  operationTimeLimitMs);
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        QTRY_COMPARE_WITH_TIMEOUT(cards().size(), pageState()->simulators()->rowCount(),
+        QVERIFY(QTest::qWaitForWindowExposed(m_root.window()));
+        QTRY_COMPARE_WITH_TIMEOUT(cards().size(), m_root.pageState()->simulators()->rowCount(),
                                   operationTimeLimitMs);
     }
 
@@ -66,7 +61,7 @@ private:
     QList<QQuickItem*> cards() const
     {
         QList<QQuickItem*> cards;
-        auto* list = window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
+        auto* list = m_root.window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
         for (int row = 0; list && row < list->property("count").toInt(); ++row) {
             QQuickItem* card = nullptr;
             QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, row));
@@ -93,7 +88,7 @@ private:
 
     QString firstDeviceIn(const QString& state) const
     {
-        for (const simctl::SimulatorDevice& device : pageState()->simulators()->devices())
+        for (const simctl::SimulatorDevice& device : m_root.pageState()->simulators()->devices())
             if (device.state == state)
                 return device.udid;
         return {};
@@ -135,7 +130,7 @@ private slots:
         PreferenceStore::resetForTests();
     }
 
-    void cleanup() { m_engine.reset(); }
+    void cleanup() { m_root.unload(); }
 
     // The card shows what the tool lists, the passing states of a boot or a shutdown included.
     void deviceChangedElsewhereShowsOnItsCard_data()
@@ -152,7 +147,7 @@ private slots:
         const QString udid = firstDeviceIn(QStringLiteral("Shutdown"));
         QVERIFY(!udid.isEmpty());
         QCOMPARE(shownState(udid), QStringLiteral("Shutdown"));
-        QSignalSpy loading(pageState(), &SimulatorListPageState::isLoadingChanged);
+        QSignalSpy loading(m_root.pageState(), &SimulatorListPageState::isLoadingChanged);
 
         changeFromOutside({udid, state});
         QTRY_COMPARE_WITH_TIMEOUT(shownState(udid), state, operationTimeLimitMs);
@@ -169,9 +164,10 @@ private slots:
         QHash<QString, QPointer<QQuickItem>> before;
         for (QQuickItem* card : cards())
             before.insert(card->property("udid").toString(), card);
-        auto* list = window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
+        auto* list = m_root.window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
         const qreal scrolled = list->property("contentY").toReal();
-        QQuickItem* lastBoot = itemsNamed(window()->contentItem(), QStringLiteral("bootButton")).last();
+        QQuickItem* lastBoot =
+            itemsNamed(m_root.window()->contentItem(), QStringLiteral("bootButton")).last();
         lastBoot->forceActiveFocus();
         QVERIFY(lastBoot->hasActiveFocus());
 
@@ -193,7 +189,7 @@ private slots:
             qEnvironmentVariable("HOME") + QStringLiteral("/Library/Developer/CoreSimulator/Devices");
         const QString gone = firstDeviceIn(QStringLiteral("Shutdown"));
         const QString added = QStringLiteral("0A0A0A0A-ADDE-4000-8000-000000000001");
-        const int rows = pageState()->simulators()->rowCount();
+        const int rows = m_root.pageState()->simulators()->rowCount();
         QPointer<QQuickItem> staying = cardOf(firstDeviceIn(QStringLiteral("Booted")));
 
         // A copy of the device under a new identifier, moved into the set whole, as a new device.
@@ -209,11 +205,11 @@ private slots:
         written.close();
         QVERIFY(QDir().rename(staging, deviceSet + '/' + added));
         QTRY_VERIFY_WITH_TIMEOUT(cardOf(added), operationTimeLimitMs);
-        QCOMPARE(pageState()->simulators()->rowCount(), rows + 1);
+        QCOMPARE(m_root.pageState()->simulators()->rowCount(), rows + 1);
 
         QVERIFY(QDir(deviceSet + '/' + gone).removeRecursively());
         QTRY_VERIFY_WITH_TIMEOUT(!cardOf(gone), operationTimeLimitMs);
-        QCOMPARE(pageState()->simulators()->rowCount(), rows);
+        QCOMPARE(m_root.pageState()->simulators()->rowCount(), rows);
         QVERIFY(staying);
         QCOMPARE(cardOf(staying->property("udid").toString()), staying.data());
     }
@@ -240,8 +236,8 @@ private slots:
     {
         startApp();
         const QString udid = firstDeviceIn(QStringLiteral("Shutdown"));
-        QSignalSpy loading(pageState(), &SimulatorListPageState::isLoadingChanged);
-        QSignalSpy errors(pageState(), &SimulatorListPageState::errorMessageChanged);
+        QSignalSpy loading(m_root.pageState(), &SimulatorListPageState::isLoadingChanged);
+        QSignalSpy errors(m_root.pageState(), &SimulatorListPageState::errorMessageChanged);
         QPointer<QQuickItem> card = cardOf(udid);
         SimulatedCommandHold hold(m_folder, "LIST", QStringLiteral("failing-follow-up"));
         hold.holdNewRuns();
@@ -253,7 +249,7 @@ private slots:
         hold.release();
         QVERIFY(hold.waitUntilEnded());
 
-        QCOMPARE(pageState()->bodyState(), SimulatorListPageState::BodyState::Listed);
+        QCOMPARE(m_root.pageState()->bodyState(), SimulatorListPageState::BodyState::Listed);
         QCOMPARE(loading.count(), 0);
         QCOMPARE(errors.count(), 0);
         QCOMPARE(cardOf(udid), card.data());
@@ -282,8 +278,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(processIdsIn(hold.heldRecord()).size(), 1, operationTimeLimitMs);
         hold.stopHoldingNewRuns();
         qunsetenv("VELKARO_SIMULATED_LIST_STDOUT_FILE");
-        pageState()->fetchSimulators();
-        QTRY_VERIFY_WITH_TIMEOUT(!pageState()->isLoading(), operationTimeLimitMs);
+        m_root.pageState()->fetchSimulators();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_root.pageState()->isLoading(), operationTimeLimitMs);
         QTRY_COMPARE_WITH_TIMEOUT(shownState(udid), QStringLiteral("Booted"), operationTimeLimitMs);
 
         hold.release();
@@ -298,8 +294,8 @@ private slots:
             {"udid" : "A", "name" : "iPhone 16", "state" : "Shutdown"}]}})");
         startApp();
         QVERIFY(!QDir(qEnvironmentVariable("HOME") + QStringLiteral("/Library")).exists());
-        QVERIFY(pageState()->findChildren<QFileSystemWatcher*>().isEmpty());
-        for (const QTimer* timer : pageState()->findChildren<QTimer*>())
+        QVERIFY(m_root.pageState()->findChildren<QFileSystemWatcher*>().isEmpty());
+        for (const QTimer* timer : m_root.pageState()->findChildren<QTimer*>())
             QVERIFY2(!timer->isActive(), qPrintable(timer->objectName()));
     }
 
@@ -324,12 +320,12 @@ private slots:
         if (!succeeds)
             qputenv("VELKARO_SIMULATED_BOOT_EXIT_CODE", "1");
         QStringList messages;
-        connect(pageState(), &SimulatorListPageState::messageShown, this,
+        connect(m_root.pageState(), &SimulatorListPageState::messageShown, this,
                 [&](const QString& text) { messages << text; });
         // Whether the device's row says it is booting at the moment each outcome is told.
         QList<bool> bootingAtOutcome;
-        connect(pageState(), &SimulatorListPageState::messageShown, this, [&] {
-            SimulatorListModel* list = pageState()->simulators();
+        connect(m_root.pageState(), &SimulatorListPageState::messageShown, this, [&] {
+            SimulatorListModel* list = m_root.pageState()->simulators();
             for (int row = 0; row < list->rowCount(); ++row)
                 if (list->index(row).data(SimulatorListModel::UdidRole).toString() == udid)
                     bootingAtOutcome << list->index(row).data(SimulatorListModel::IsBootingRole).toBool();
@@ -337,7 +333,7 @@ private slots:
 
         QQuickItem* boot = childNamed(card, QStringLiteral("bootButton"));
         for (int press = 0; press < presses; ++press)
-            QTest::mouseClick(window(), Qt::LeftButton, {},
+            QTest::mouseClick(m_root.window(), Qt::LeftButton, {},
                               boot->mapToScene(QPointF(boot->width() / 2, 10)).toPoint());
         QQuickItem* progress = childNamed(card, QStringLiteral("bootProgress"));
         QTRY_VERIFY_WITH_TIMEOUT(progress->isVisible(), operationTimeLimitMs);

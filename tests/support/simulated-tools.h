@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QList>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // Puts the simulated developer tools first on PATH, with their device set in a folder of this
@@ -41,6 +44,20 @@ inline void useSimulatedListing(const QTemporaryDir& folder, const QByteArray& o
     file.write(output);
     file.close();
     qputenv("VELKARO_SIMULATED_LISTING", file.fileName().toUtf8());
+}
+
+// The argument vectors of every tool run that VELKARO_SIMULATED_LOG recorded in this file, the
+// tool's name first.
+inline QList<QStringList> loggedInvocations(const QString& log)
+{
+    QList<QStringList> lines;
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.isEmpty())
+            lines << QJsonDocument::fromJson(line).toVariant().toStringList();
+    return lines;
 }
 
 // Forgets every answer scripted so far, so that each command answers as it does unscripted; where
