@@ -2,15 +2,55 @@
 
 // Any bytes the developer tools might print: the reader answers with devices, a FormatFailure or a
 // TypeFailure, and nothing else may escape it. Half of the inputs also mark their first device as a
-// favourite, so that the favourites-first ordering runs on arbitrary listings too.
+// favourite, so that the favourites-first ordering runs on arbitrary listings too. The quick reader
+// may leave any text to the thorough one, but whatever it reads, the thorough one must read alike.
 #include "platform/failure.h"
+#include "simctl/device-records.h"
 #include "simctl/listing-reader.h"
+#include "simctl/quick-listing-reader.h"
+#include "simctl/thorough-listing-reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string_view>
+
+namespace {
+
+bool sameRecords(const std::vector<simctl::SimulatorDevice>& some,
+                 const std::vector<simctl::SimulatorDevice>& others)
+{
+    return std::equal(some.begin(), some.end(), others.begin(), others.end(),
+                      [](const auto& one, const auto& other) {
+                          return one.udid == other.udid && one.name == other.name &&
+                                 one.state == other.state && one.isFavorite == other.isFavorite;
+                      });
+}
+
+void compareReaders(std::string_view text, const QStringList& favorites)
+{
+    simctl::DeviceRecords quickRecords(favorites);
+    const std::optional<std::vector<simctl::SimulatorDevice>> quick =
+        simctl::readListingQuickly(text, quickRecords);
+    if (!quick)
+        return;
+    simctl::DeviceRecords thoroughRecords(favorites);
+    try {
+        if (!sameRecords(*quick, simctl::readListingThoroughly(text, thoroughRecords))) {
+            std::fprintf(stderr, "the quick reader read other devices than the thorough one\n");
+            std::abort();
+        }
+    } catch (const Failure& failure) {
+        std::fprintf(stderr, "the quick reader read a text that the thorough one refuses: %s\n",
+                     qPrintable(failure.textForm()));
+        std::abort();
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -18,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QStringList favorites;
     if (size % 2 == 1)
         favorites.append(QStringLiteral("A"));
+    compareReaders(text, favorites);
     try {
         const std::vector<simctl::SimulatorDevice> devices = simctl::readSimulatorListing(text, favorites);
         // Favourites come first: once a device that is not one appears, no favourite may follow.

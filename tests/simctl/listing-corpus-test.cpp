@@ -109,6 +109,8 @@ private slots:
             return;
         }
         const QStringList lines = describe(read(json));
+        // Every listing the tool printed takes the quick way, which exists for them.
+        QCOMPARE(outcomeOf(ReadingWay::Quickly, json), lines.join(u';'));
         QCOMPARE(lines.size(), count);
         QCOMPARE(lines.first(), first);
         const auto holdsContained = [&](const QString& line) { return line.contains(contained); };

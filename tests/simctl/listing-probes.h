@@ -3,11 +3,16 @@
 #pragma once
 
 #include "platform/failure.h"
+#include "simctl/device-records.h"
 #include "simctl/listing-reader.h"
+#include "simctl/quick-listing-reader.h"
+#include "simctl/thorough-listing-reader.h"
 
 #include <QByteArray>
 #include <QStringList>
+#include <QTest>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -41,4 +46,46 @@ template <typename Expected> QString failureOf(const QByteArray& json)
     } catch (const Failure& failure) {
         return QStringLiteral("unexpected ") + failure.textForm();
     }
+}
+
+// The ways a listing can be read: as the app reads it, and by each of the two readers it takes in
+// turn.
+enum class ReadingWay { AsTheAppReads, Thoroughly, Quickly };
+
+// What the quick reader's outcome reads when it leaves the text to the thorough one.
+inline const QString leftToTheThoroughReader = QStringLiteral("left to the thorough reader");
+
+// What one way of reading made of the text, in one line: the records described and joined by ";",
+// or the failure's text form, or leftToTheThoroughReader.
+inline QString outcomeOf(ReadingWay way, const QByteArray& json, const QStringList& favorites = {})
+{
+    const std::string_view text(json.constData(), static_cast<std::size_t>(json.size()));
+    simctl::DeviceRecords records(favorites);
+    try {
+        switch (way) {
+        case ReadingWay::AsTheAppReads:
+            return describe(simctl::readSimulatorListing(text, favorites)).join(u';');
+        case ReadingWay::Thoroughly:
+            return describe(simctl::readListingThoroughly(text, records)).join(u';');
+        case ReadingWay::Quickly:
+            if (const std::optional<std::vector<simctl::SimulatorDevice>> devices =
+                    simctl::readListingQuickly(text, records))
+                return describe(*devices).join(u';');
+            return leftToTheThoroughReader;
+        }
+    } catch (const Failure& failure) {
+        return failure.textForm();
+    }
+    return {};
+}
+
+// Holds both readers to one expected outcome: the thorough one gives it, the quick one gives it or
+// leaves the text to the thorough one, and so the app's reading gives it.
+inline void compareEveryWay(const QByteArray& json, const QStringList& favorites, const QString& expected)
+{
+    QCOMPARE(outcomeOf(ReadingWay::Thoroughly, json, favorites), expected);
+    const QString quick = outcomeOf(ReadingWay::Quickly, json, favorites);
+    if (quick != leftToTheThoroughReader)
+        QCOMPARE(quick, expected);
+    QCOMPARE(outcomeOf(ReadingWay::AsTheAppReads, json, favorites), expected);
 }

@@ -171,7 +171,7 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(QStringList, favorites);
         QFETCH(QStringList, expected);
-        QCOMPARE(describe(read(json, favorites)), expected);
+        compareEveryWay(json, favorites, expected.join(u';'));
     }
 
     void favouritesFirstIsStableForLongLists()
@@ -192,8 +192,63 @@ private slots:
                 expectedOthers << line;
             }
         }
-        QCOMPARE(describe(read(listing(R"("r.v":[)" + members + "]"), favorites)),
-                 expectedFavorites + expectedOthers);
+        compareEveryWay(listing(R"("r.v":[)" + members + "]"), favorites,
+                        (expectedFavorites + expectedOthers).join(u';'));
+    }
+
+    // The quick reader exists for these: listings as the tool prints them must never fall back to
+    // the slower one.
+    void theToolsOwnListingsAreReadQuickly_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+
+        const QByteArray pretty = R"({
+  "devices" : {
+    "com.apple.CoreSimulator.SimRuntime.iOS-17-0" : [
+      {
+        "lastBootedAt" : "2024-06-25T06:23:41Z",
+        "dataPath" : "\/Users\/me\/Library\/Developer\/CoreSimulator\/Devices\/E220A839-7B1D\/data",
+        "dataPathSize" : 892378583,
+        "logPath" : "\/Users\/me\/Library\/Logs\/CoreSimulator\/E220A839-7B1D",
+        "udid" : "E220A839-7B1D",
+        "isAvailable" : true,
+        "deviceTypeIdentifier" : "com.apple.CoreSimulator.SimDeviceType.iPhone-15",
+        "state" : "Booted",
+        "name" : "iPhone 15"
+      }
+    ],
+    "com.apple.CoreSimulator.SimRuntime.watchOS-10-0" : [
+
+    ]
+  }
+}
+)";
+        QTest::newRow("as the tool prints it") << pretty;
+        QTest::newRow("with carriage returns") << QByteArray(pretty).replace("\n", "\r\n");
+        QTest::newRow("compact") << listing(R"("r.v":[)" + device("A") + "," + device("B", "N", "Booted") +
+                                            "]");
+        QTest::newRow("the full listing's other members")
+            << QByteArray(R"({"devicetypes":[{"name":"iPhone 15","bundlePath":"\/L"}],)"
+                          R"("runtimes":[{"version":"17.0","isAvailable":true,"supportedDeviceTypes":[]}],)"
+                          R"("devices":{"r.v":[)" +
+                          device("A") + R"(]},"pairs":{}})");
+        // Written without raw strings: moc reads a backslash before a quote in one as an escape.
+        QTest::newRow("raw UTF-8 and escapes in other members")
+            << listing("\"r.v\":[{\"udid\":\"A\",\"name\":\"iPhone X\xca\x80\","
+                       "\"x\":\"\\u00e9\\ud83d\\ude00\\n\\t\\\"\\\\\\b\\f\\r\\/\"}]");
+        QTest::newRow("numbers of every form")
+            << listing(R"("r.v":[{"udid":"A","n":[0,-0,12,-3.25,1e5,1E+10,2.5e-3,0.0]}])");
+        QTest::newRow("fields absent, null elsewhere, repeated")
+            << listing(R"("r.v":[{"name":"N","x":null},{"udid":"A","udid":"B","y":[null,false]}])");
+        QTest::newRow("no devices member") << QByteArray(R"({"runtimes":[]})");
+        QTest::newRow("devices empty") << QByteArray(" {\"devices\":{}} \n");
+    }
+    void theToolsOwnListingsAreReadQuickly()
+    {
+        QFETCH(QByteArray, json);
+        const QString thorough = outcomeOf(ReadingWay::Thoroughly, json, {"B"});
+        QVERIFY2(!thorough.contains(QStringLiteral("Failure: ")), qPrintable(thorough));
+        QCOMPARE(outcomeOf(ReadingWay::Quickly, json, {"B"}), thorough);
     }
 
     void failsWithTypeFailure_data()
@@ -254,7 +309,7 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, expected);
-        QCOMPARE(failureOf<TypeFailure>(json), expected);
+        compareEveryWay(json, {}, expected);
     }
 
     void failsWithFormatFailure_data()
@@ -276,6 +331,12 @@ private slots:
             << "FormatFailure: syntax error at line 1, column 8 (offset 9)";
         QTest::newRow("truncated") << QByteArray(R"({"devices":{"r.v":[)")
                                    << "FormatFailure: incomplete JSON at line 1, column 20 (offset 19)";
+        // Valid JSON that a strict reader still refuses: an exponent beyond an int.
+        QTest::newRow("exponent too large")
+            << QByteArray(R"({"x":1e9999999999})")
+            << "FormatFailure: exponent overflow at line 1, column 17 (offset 16)";
+        QTest::newRow("number without digits after its point")
+            << QByteArray(R"({"x":[1.]})") << "FormatFailure: syntax error at line 1, column 9 (offset 8)";
         QTest::newRow("trailing garbage")
             << QByteArray("{\"devices\":{}}\nx")
             << "FormatFailure: extra data after the JSON value at line 2, column 1 "
@@ -312,7 +373,7 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, expected);
-        QCOMPARE(failureOf<FormatFailure>(json), expected);
+        compareEveryWay(json, {}, expected);
     }
 
     void deepNesting_data()
@@ -350,13 +411,7 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, outcome);
-        QString actual;
-        try {
-            actual = describe(read(json)).join(u';');
-        } catch (const Failure& failure) {
-            actual = failure.textForm();
-        }
-        QCOMPARE(actual, outcome);
+        compareEveryWay(json, {}, outcome);
     }
 };
 

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+
+#include "simctl/device-records.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace simctl {
+
+std::size_t DeviceRecords::TextHash::operator()(std::string_view text) const
+{
+    const auto mixed = [](std::uint64_t value) {
+        value ^= value >> 32;
+        value *= 0x9E3779B97F4A7C15ULL;
+        return value ^ (value >> 29);
+    };
+    std::uint64_t front = 0;
+    std::uint64_t back = 0;
+    if (text.size() >= sizeof front) {
+        std::memcpy(&front, text.data(), sizeof front);
+        std::memcpy(&back, text.data() + text.size() - sizeof back, sizeof back);
+    } else if (!text.empty()) {
+        std::memcpy(&front, text.data(), text.size());
+    }
+    return static_cast<std::size_t>(mixed(mixed(front ^ text.size()) + back));
+}
+
+DeviceRecords::DeviceRecords(const QStringList& favoriteSimulators)
+{
+    for (const QString& favorite : favoriteSimulators) {
+        // A decoded listing never holds half a surrogate pair, so such a favourite matches nothing.
+        if (favorite.isValidUtf16())
+            m_favorites.insert(favorite.toStdString());
+    }
+}
+
+void DeviceRecords::startRuntime(QString version)
+{
+    m_version = std::move(version);
+    m_names.clear();
+}
+
+SimulatorDevice DeviceRecords::make(std::optional<std::string_view> udid, std::string_view name,
+                                    std::optional<std::string_view> state)
+{
+    SimulatorDevice device;
+    if (udid) {
+        device.udid = decoded(*udid);
+        device.isFavorite = !m_favorites.empty() && m_favorites.contains(*udid);
+    } else {
+        device.isFavorite = m_favorites.contains(std::string_view());
+    }
+    device.name = decodedName(name);
+    if (state) {
+        // All devices share a few states, so each is decoded once per listing.
+        auto known = m_states.find(*state);
+        if (known == m_states.end())
+            known = m_states.emplace(*state, decoded(*state)).first;
+        device.state = known->second;
+    }
+    return device;
+}
+
+void DeviceRecords::putFavoritesFirst(std::vector<SimulatorDevice>& devices) const
+{
+    if (!m_favorites.empty()) {
+        std::stable_partition(devices.begin(), devices.end(),
+                              [](const SimulatorDevice& device) { return device.isFavorite; });
+    }
+}
+
+QString DeviceRecords::decoded(std::string_view text)
+{
+    // Nearly every text is ASCII, which Latin-1 reads as it is, and faster than any decoder.
+    unsigned char bytesOred = 0;
+    for (const char c : text)
+        bytesOred |= static_cast<unsigned char>(c);
+    if (bytesOred < 0x80)
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    const QChar* end =
+        m_decoder.appendToBuffer(result.data(), QByteArrayView(text.data(), qsizetype(text.size())));
+    result.truncate(end - result.constData());
+    return result;
+}
+
+// The devices of a runtime share a few names, so equal names share one string. The name and its
+// " (version)" are decoded straight into one string: UTF-16 never needs more units than UTF-8 has
+// bytes, so a single allocation holds both.
+QString DeviceRecords::decodedName(std::string_view name)
+{
+    if (const auto known = m_names.find(name); known != m_names.end())
+        return known->second;
+    QString result(static_cast<qsizetype>(name.size()) + m_version.size() + 3, Qt::Uninitialized);
+    QChar* out = m_decoder.appendToBuffer(result.data(), QByteArrayView(name.data(), qsizetype(name.size())));
+    *out++ = u' ';
+    *out++ = u'(';
+    out = std::copy(m_version.cbegin(), m_version.cend(), out);
+    *out++ = u')';
+    result.truncate(out - result.constData());
+    return m_names.emplace(name, std::move(result)).first->second;
+}
+
+} // namespace simctl

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "simctl/simulator-device.h"
+
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace simctl {
+
+// Turns the texts of a listed device, as UTF-8 that the listing's reader has validated, into its
+// record. Both ways of reading a listing make their records here, so that they cannot differ in
+// what a record holds.
+class DeviceRecords {
+public:
+    explicit DeviceRecords(const QStringList& favoriteSimulators);
+
+    // The version that the names of the devices that follow carry, until the next runtime.
+    void startRuntime(QString version);
+
+    // An absent udid or state reads as the null text, an absent name as the empty one.
+    [[nodiscard]] SimulatorDevice make(std::optional<std::string_view> udid, std::string_view name,
+                                       std::optional<std::string_view> state);
+
+    // Moves the favourites before the other devices; each group keeps its order.
+    void putFavoritesFirst(std::vector<SimulatorDevice>& devices) const;
+
+private:
+    // Lets the maps of texts be searched with a view into the listing, without a copy. Hashes from
+    // the length and the first and last eight bytes: identifiers, names and states differ there, and
+    // hashing every byte was a tenth of reading a listing.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const;
+    };
+    using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+    using SharedTexts = std::unordered_map<std::string, QString, TextHash, std::equal_to<>>;
+
+    [[nodiscard]] QString decoded(std::string_view text);
+    [[nodiscard]] QString decodedName(std::string_view name);
+
+    // Looked up by the listing's own bytes, so that telling a favourite costs no decoding.
+    TextSet m_favorites;
+    QString m_version;
+    SharedTexts m_names; // of the current runtime: a name carries its runtime's version
+    SharedTexts m_states;
+    // Every text is decoded exactly: a leading byte order mark stays part of the text, so a
+    // record's udid is the very text that the favourites are compared with.
+    QStringDecoder m_decoder{QStringDecoder::Utf8,
+                             QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+};
+
+} // namespace simctl
