@@ -15,6 +15,7 @@
 #include <QPromise>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -130,6 +131,17 @@ QFuture<bool> whenEnded(QProcess& process)
                          std::nullopt);
 }
 
+// QByteArray's own append allocates a new block and copies into it whenever it grows, so a listing
+// of megabytes was held twice for a moment. Growing the capacity first (doubling, as append would)
+// lets the allocator extend the block where it stands.
+void appendInPlace(QByteArray& bytes, const QByteArray& chunk)
+{
+    const qsizetype needed = bytes.size() + chunk.size();
+    if (needed > bytes.capacity())
+        bytes.reserve(std::max(needed, 2 * bytes.capacity()));
+    bytes.append(chunk);
+}
+
 QCoro::Task<CommandResult> runOne(CommandLine command, CommandRunner::AtQuit atQuit)
 {
     const QString commandLine = displayCommandLine(command);
@@ -149,12 +161,12 @@ QCoro::Task<CommandResult> runOne(CommandLine command, CommandRunner::AtQuit atQ
     process.setStandardInputFile(QProcess::nullDevice());
     QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [&] {
         const QByteArray chunk = process.readAllStandardOutput();
-        standardOutput += chunk;
+        appendInPlace(standardOutput, chunk);
         console::copy(console::Stream::Output, chunk);
     });
     QObject::connect(&process, &QProcess::readyReadStandardError, &process, [&] {
         const QByteArray chunk = process.readAllStandardError();
-        standardError += chunk;
+        appendInPlace(standardError, chunk);
         console::copy(console::Stream::Errors, chunk);
     });
 
@@ -177,7 +189,7 @@ QCoro::Task<CommandResult> runOne(CommandLine command, CommandRunner::AtQuit atQ
     for (const auto channel : {QProcess::StandardOutput, QProcess::StandardError}) {
         process.setReadChannel(channel);
         const QByteArray rest = process.readAll();
-        (channel == QProcess::StandardOutput ? standardOutput : standardError) += rest;
+        appendInPlace(channel == QProcess::StandardOutput ? standardOutput : standardError, rest);
         console::copy(channel == QProcess::StandardOutput ? console::Stream::Output : console::Stream::Errors,
                       rest);
     }

@@ -3,36 +3,28 @@
 #include "simctl/device-records.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 namespace simctl {
 
-std::size_t DeviceRecords::TextHash::operator()(std::string_view text) const
-{
-    const auto mixed = [](std::uint64_t value) {
-        value ^= value >> 32;
-        value *= 0x9E3779B97F4A7C15ULL;
-        return value ^ (value >> 29);
-    };
-    std::uint64_t front = 0;
-    std::uint64_t back = 0;
-    if (text.size() >= sizeof front) {
-        std::memcpy(&front, text.data(), sizeof front);
-        std::memcpy(&back, text.data() + text.size() - sizeof back, sizeof back);
-    } else if (!text.empty()) {
-        std::memcpy(&front, text.data(), text.size());
-    }
-    return static_cast<std::size_t>(mixed(mixed(front ^ text.size()) + back));
-}
+namespace {
 
-DeviceRecords::DeviceRecords(const QStringList& favoriteSimulators)
+std::vector<std::string> utf8Texts(const QStringList& favoriteSimulators)
 {
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<std::size_t>(favoriteSimulators.size()));
     for (const QString& favorite : favoriteSimulators) {
         // A decoded listing never holds half a surrogate pair, so such a favourite matches nothing.
         if (favorite.isValidUtf16())
-            m_favorites.insert(favorite.toStdString());
+            texts.push_back(favorite.toStdString());
     }
+    return texts;
+}
+
+} // namespace
+
+DeviceRecords::DeviceRecords(const QStringList& favoriteSimulators)
+    : m_favorites(utf8Texts(favoriteSimulators))
+{
 }
 
 void DeviceRecords::startRuntime(QString version)
@@ -47,7 +39,7 @@ SimulatorDevice DeviceRecords::make(std::optional<std::string_view> udid, std::s
     SimulatorDevice device;
     if (udid) {
         device.udid = decoded(*udid);
-        device.isFavorite = !m_favorites.empty() && m_favorites.contains(*udid);
+        device.isFavorite = m_favorites.contains(*udid);
     } else {
         device.isFavorite = m_favorites.contains(std::string_view());
     }
@@ -64,7 +56,7 @@ SimulatorDevice DeviceRecords::make(std::optional<std::string_view> udid, std::s
 
 void DeviceRecords::putFavoritesFirst(std::vector<SimulatorDevice>& devices) const
 {
-    if (!m_favorites.empty()) {
+    if (!m_favorites.isEmpty()) {
         std::stable_partition(devices.begin(), devices.end(),
                               [](const SimulatorDevice& device) { return device.isFavorite; });
     }

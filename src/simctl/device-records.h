@@ -3,6 +3,7 @@
 #pragma once
 
 #include "simctl/simulator-device.h"
+#include "simctl/text-set.h"
 
 #include <QStringDecoder>
 #include <QStringList>
@@ -11,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace simctl {
@@ -34,14 +34,6 @@ public:
     void putFavoritesFirst(std::vector<SimulatorDevice>& devices) const;
 
 private:
-    // Lets the maps of texts be searched with a view into the listing, without a copy. Hashes from
-    // the length and the first and last eight bytes: identifiers, names and states differ there, and
-    // hashing every byte was a tenth of reading a listing.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const;
-    };
-    using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
     using SharedTexts = std::unordered_map<std::string, QString, TextHash, std::equal_to<>>;
 
     [[nodiscard]] QString decoded(std::string_view text);

@@ -84,6 +84,10 @@ public:
         , m_end(text.data() + text.size())
         , m_records(records)
     {
+        // The tool prints over 500 bytes a device. Room for one in every 256 bytes is enough for
+        // nearly every listing, so the records are not moved and held twice while they grow; a
+        // large reservation that is never written takes no memory.
+        m_devices.reserve(text.size() / 256);
     }
 
     std::vector<SimulatorDevice> readListing()
