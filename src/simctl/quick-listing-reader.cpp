@@ -4,6 +4,7 @@
 
 #include "simctl/listing-reader.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -54,21 +55,16 @@ bool isDigit(char c)
 }
 
 // The escapes of one character after the backslash; the only other one is "u" and four hex digits.
+constexpr std::array<bool, 256> shortEscapes = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : std::string_view("\"\\/bfnrt"))
+        table[c] = true;
+    return table;
+}();
+
 bool isShortEscape(char c)
 {
-    switch (c) {
-    case '"':
-    case '\\':
-    case '/':
-    case 'b':
-    case 'f':
-    case 'n':
-    case 'r':
-    case 't':
-        return true;
-    default:
-        return false;
-    }
+    return shortEscapes[static_cast<unsigned char>(c)];
 }
 
 // A text between quotes: its bytes as they stand, and whether an escape is among them.
@@ -109,6 +105,10 @@ public:
         skipBlanks();
         if (m_at != m_end)
             throw NotEveryday();
+        // Favourites first, each group in listing order: the others move up in the room reserved,
+        // where a stable partition would take a second buffer the size of the whole list.
+        m_devices.insert(m_devices.begin(), std::make_move_iterator(m_favorites.begin()),
+                         std::make_move_iterator(m_favorites.end()));
         return std::move(m_devices);
     }
 
@@ -234,7 +234,8 @@ private:
                 throw NotEveryday();
             *field = text.raw;
         });
-        m_devices.push_back(m_records.make(udid, name.value_or(std::string_view()), state));
+        SimulatorDevice device = m_records.make(udid, name.value_or(std::string_view()), state);
+        (device.isFavorite ? m_favorites : m_devices).push_back(std::move(device));
     }
 
     void skipValue(std::size_t depth)
@@ -454,7 +455,8 @@ private:
     const char* m_at;
     const char* const m_end;
     DeviceRecords& m_records;
-    std::vector<SimulatorDevice> m_devices;
+    std::vector<SimulatorDevice> m_devices; // all but the favourites
+    std::vector<SimulatorDevice> m_favorites;
 };
 
 } // namespace
@@ -464,9 +466,7 @@ std::optional<std::vector<SimulatorDevice>> readListingQuickly(std::string_view 
 {
     try {
         Reader reader(utf8Json, records);
-        std::vector<SimulatorDevice> devices = reader.readListing();
-        records.putFavoritesFirst(devices);
-        return devices;
+        return reader.readListing();
     } catch (const NotEveryday&) {
         return std::nullopt;
     }
