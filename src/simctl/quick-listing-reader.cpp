@@ -38,10 +38,14 @@ constexpr std::uint64_t everyByte(unsigned char byte)
 // lowest mark counts: it is always right.
 constexpr std::uint64_t bytesToLookAt(std::uint64_t bytes)
 {
-    constexpr std::uint64_t high = everyByte(0x80);
-    const auto zeros = [](std::uint64_t x) { return (x - everyByte(1)) & ~x & high; };
-    const std::uint64_t controls = (bytes - everyByte(0x20)) & ~bytes & high;
-    return (bytes & high) | controls | zeros(bytes ^ everyByte('"')) | zeros(bytes ^ everyByte('\\'));
+    // A byte below 0x20 borrows when 0x20 is taken from it; a byte that is 0x22 or 0x5C becomes zero
+    // when xored with it and then borrows when 1 is taken from it. Bytes of 0x80 and above are
+    // marked by their own high bit, so whatever the borrows did to them does not matter.
+    const std::uint64_t quotes = bytes ^ everyByte('"');
+    const std::uint64_t backslashes = bytes ^ everyByte('\\');
+    const std::uint64_t borrows = (bytes - everyByte(0x20)) | ((quotes - everyByte(1)) & ~quotes) |
+                                  ((backslashes - everyByte(1)) & ~backslashes);
+    return (borrows | bytes) & everyByte(0x80);
 }
 
 bool isBlank(char c)
