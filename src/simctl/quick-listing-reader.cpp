@@ -84,9 +84,9 @@ public:
         , m_end(text.data() + text.size())
         , m_records(records)
     {
-        // The tool prints over 500 bytes a device. Room for one in every 256 bytes is enough for
-        // nearly every listing, so the records are not moved and held twice while they grow; a
-        // large reservation that is never written takes no memory.
+        // The tool prints 200 to 600 bytes a device. Room for one in every 256 bytes spares most
+        // listings a growing list, which moves its records and holds them twice; pages of a large
+        // reservation that are never written never take memory.
         m_devices.reserve(text.size() / 256);
     }
 

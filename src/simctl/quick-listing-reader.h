@@ -13,11 +13,11 @@ namespace simctl {
 
 // Reads a listing of the shape the tool prints, in one pass and without Boost's parser: every
 // runtime an array of device objects, each "udid", "name" and "state" a text without escapes, no
-// member of interest (or its name) escaped or repeated, nothing nested deeper than 64 levels and
-// nothing that a strict JSON reader might refuse for its size. Everything else in the text is still
-// checked as JSON. Gives nothing for any other text, valid or not: the thorough reader reads it,
-// and words the failure if there is one. When it gives devices, they are the ones the thorough
-// reader gives, in the same order.
+// member name escaped, neither "devices" nor a runtime repeated, nothing nested deeper than 64
+// levels and no number that a strict JSON reader might refuse for its size. Everything else in the
+// text is still checked as JSON. Gives nothing for any other text, valid or not: the thorough
+// reader reads it, and words the failure if there is one. When it gives devices, they are the ones
+// the thorough reader gives, in the same order.
 [[nodiscard]] std::optional<std::vector<SimulatorDevice>> readListingQuickly(std::string_view utf8Json,
                                                                              DeviceRecords& records);
 
