@@ -6,24 +6,8 @@
 
 namespace simctl {
 
-namespace {
-
-std::vector<std::string> utf8Texts(const QStringList& favoriteSimulators)
-{
-    std::vector<std::string> texts;
-    texts.reserve(static_cast<std::size_t>(favoriteSimulators.size()));
-    for (const QString& favorite : favoriteSimulators) {
-        // A decoded listing never holds half a surrogate pair, so such a favourite matches nothing.
-        if (favorite.isValidUtf16())
-            texts.push_back(favorite.toStdString());
-    }
-    return texts;
-}
-
-} // namespace
-
 DeviceRecords::DeviceRecords(const QStringList& favoriteSimulators)
-    : m_favorites(utf8Texts(favoriteSimulators))
+    : m_favorites(favoriteSimulators)
 {
 }
 

@@ -2,8 +2,9 @@
 
 #pragma once
 
+#include "simctl/favorite-set.h"
 #include "simctl/simulator-device.h"
-#include "simctl/text-set.h"
+#include "simctl/text-hash.h"
 
 #include <QStringDecoder>
 #include <QStringList>
@@ -40,7 +41,7 @@ private:
     [[nodiscard]] QString decodedName(std::string_view name);
 
     // Looked up by the listing's own bytes, so that telling a favourite costs no decoding.
-    TextSet m_favorites;
+    FavoriteSet m_favorites;
     QString m_version;
     SharedTexts m_names; // of the current runtime: a name carries its runtime's version
     SharedTexts m_states;
