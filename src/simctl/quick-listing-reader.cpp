@@ -155,6 +155,19 @@ private:
         return at;
     }
 
+    // The tool writes " : " between a member's name and its value; anything else takes the long way.
+    void skipColon()
+    {
+        if (m_end - m_at >= 3 && m_at[0] == ' ' && m_at[1] == ':' && m_at[2] == ' ' &&
+            (m_end - m_at == 3 || !isBlank(m_at[3]))) {
+            m_at += 3;
+            return;
+        }
+        skipBlanks();
+        expect(':');
+        skipBlanks();
+    }
+
     // The members of an object whose "{" is read: each key, unescaped, goes to `readValue`, which
     // reads the value after the colon.
     template <typename ReadValue> void readMembers(ReadValue&& readValue)
@@ -169,9 +182,7 @@ private:
             const Text key = readText();
             if (key.escaped)
                 throw NotEveryday();
-            skipBlanks();
-            expect(':');
-            skipBlanks();
+            skipColon();
             readValue(key.raw);
             skipBlanks();
             if (peek() == '}') {
