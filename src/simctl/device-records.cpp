@@ -3,8 +3,28 @@
 #include "simctl/device-records.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace simctl {
+namespace {
+
+// Eight bytes at a time: an identifier is 36.
+bool isAscii(std::string_view text)
+{
+    std::uint64_t bytesOred = 0;
+    std::size_t at = 0;
+    for (; at + sizeof bytesOred <= text.size(); at += sizeof bytesOred) {
+        std::uint64_t bytes = 0;
+        std::memcpy(&bytes, text.data() + at, sizeof bytes);
+        bytesOred |= bytes;
+    }
+    for (; at < text.size(); ++at)
+        bytesOred |= static_cast<unsigned char>(text[at]);
+    return (bytesOred & 0x8080808080808080ULL) == 0;
+}
+
+} // namespace
 
 DeviceRecords::DeviceRecords(const QStringList& favoriteSimulators)
     : m_favorites(favoriteSimulators)
@@ -49,10 +69,7 @@ void DeviceRecords::putFavoritesFirst(std::vector<SimulatorDevice>& devices) con
 QString DeviceRecords::decoded(std::string_view text)
 {
     // Nearly every text is ASCII, which Latin-1 reads as it is, and faster than any decoder.
-    unsigned char bytesOred = 0;
-    for (const char c : text)
-        bytesOred |= static_cast<unsigned char>(c);
-    if (bytesOred < 0x80)
+    if (isAscii(text))
         return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
     const QChar* end =

@@ -235,10 +235,7 @@ private:
         std::optional<std::string_view> name;
         std::optional<std::string_view> state;
         readMembers([&](std::string_view key) {
-            std::optional<std::string_view>* field = key == "udid"    ? &udid
-                                                     : key == "name"  ? &name
-                                                     : key == "state" ? &state
-                                                                      : nullptr;
+            std::optional<std::string_view>* field = fieldNamed(key, udid, name, state);
             if (!field) {
                 skipValue(4);
                 return;
@@ -251,6 +248,19 @@ private:
         });
         SimulatorDevice device = m_records.make(udid, name.value_or(std::string_view()), state);
         (device.isFavorite ? m_favorites : m_devices).push_back(std::move(device));
+    }
+
+    // Most members of a device are none of the three; their names are told apart by length first.
+    static std::optional<std::string_view>* fieldNamed(std::string_view key,
+                                                       std::optional<std::string_view>& udid,
+                                                       std::optional<std::string_view>& name,
+                                                       std::optional<std::string_view>& state)
+    {
+        if (key.size() == 4)
+            return key == "udid" ? &udid : key == "name" ? &name : nullptr;
+        if (key.size() == 5 && key == "state")
+            return &state;
+        return nullptr;
     }
 
     void skipValue(std::size_t depth)
