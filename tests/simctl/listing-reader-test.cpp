@@ -251,6 +251,22 @@ private slots:
         QCOMPARE(outcomeOf(ReadingWay::Quickly, json, {"B"}), thorough);
     }
 
+    // Valid JSON that Boost's parser refuses in some versions (an exponent beyond an int) and
+    // reads in others: the quick reader must not decide on it either way.
+    void numbersAStrictReaderMayRefuseAreLeftToTheThoroughReader_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("exponent beyond an int") << QByteArray(R"({"x":1e9999999999})");
+        QTest::newRow("negative exponent beyond an int") << QByteArray(R"({"x":-1.5E-9999999999})");
+        QTest::newRow("mantissa of seventy digits") << QByteArray(R"({"x":)") + QByteArray(70, '7') + "}";
+    }
+    void numbersAStrictReaderMayRefuseAreLeftToTheThoroughReader()
+    {
+        QFETCH(QByteArray, json);
+        QCOMPARE(outcomeOf(ReadingWay::Quickly, json), leftToTheThoroughReader);
+        QCOMPARE(outcomeOf(ReadingWay::AsTheAppReads, json), outcomeOf(ReadingWay::Thoroughly, json));
+    }
+
     void failsWithTypeFailure_data()
     {
         QTest::addColumn<QByteArray>("json");
@@ -331,10 +347,6 @@ private slots:
             << "FormatFailure: syntax error at line 1, column 8 (offset 9)";
         QTest::newRow("truncated") << QByteArray(R"({"devices":{"r.v":[)")
                                    << "FormatFailure: incomplete JSON at line 1, column 20 (offset 19)";
-        // Valid JSON that a strict reader still refuses: an exponent beyond an int.
-        QTest::newRow("exponent too large")
-            << QByteArray(R"({"x":1e9999999999})")
-            << "FormatFailure: exponent overflow at line 1, column 17 (offset 16)";
         QTest::newRow("number without digits after its point")
             << QByteArray(R"({"x":[1.]})") << "FormatFailure: syntax error at line 1, column 9 (offset 8)";
         QTest::newRow("trailing garbage")
