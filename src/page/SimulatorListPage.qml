@@ -186,42 +186,12 @@ Item {
             }
         }
 
-        Instantiator {
+        // Loaded by name, unlike the others: see SimulatorList.qml.
+        Loader {
             id: listedBody
+            anchors.fill: parent
             active: listState.bodyState === SimulatorListPageState.Listed
-
-            ListView {
-                id: list
-                objectName: "simulatorList"
-                parent: body
-                anchors.fill: parent
-                visible: listedBody.active
-                model: listState.shownSimulators
-                clip: true
-                reuseItems: true
-                boundsBehavior: Flickable.StopAtBounds
-                delegate: SimulatorCard {
-                    width: ListView.view.width
-                    onFavoriteToggled: row => listState.toggleFavorite(row)
-                    onBootRequested: udid => listState.bootSimulator(udid)
-                    onFocusMoveRequested: row => list.focusCardAt(row)
-                    onCopyRequested: text => listState.copyToClipboard(text)
-                    onShutdownRequested: udid => listState.shutdownSimulator(udid)
-                }
-
-                // Scrolls the card into view first, so that it exists to take the focus. Cards far
-                // away are placed by estimated heights; once they are laid out, a second pass puts
-                // the card wholly in view.
-                function focusCardAt(row: int) {
-                    const target = row < 0 || row >= count ? count - 1 : row
-                    positionViewAtIndex(target, ListView.Contain)
-                    forceLayout()
-                    positionViewAtIndex(target, ListView.Contain)
-                    currentIndex = target
-                    const card = itemAtIndex(target) as SimulatorCard
-                    card?.focusCard()
-                }
-            }
+            Component.onCompleted: setSource("SimulatorList.qml", { pageState: listState })
         }
     }
 }
