@@ -4,20 +4,15 @@ pragma Singleton
 pragma ComponentBehavior: Bound
 import QtQuick
 
-// The Material Icons font, embedded in the module at build time, and the code points we draw.
-// Code points are those of the "Material Icons" (Regular) font; other icon fonts number them
-// differently.
+// The Material Icons font, embedded in the module at build time and registered by the module's
+// plugin (material-icons-font.h), and the code points we draw. Code points are those of the
+// "Material Icons" (Regular) font; other icon fonts number them differently.
 QtObject {
-    readonly property string family: loader.status === FontLoader.Ready ? loader.font.family
-                                                                        : "Material Icons"
+    readonly property string family: "Material Icons"
 
     readonly property string refresh: "\ue5d5"
     readonly property string favorite: "\ue87d"
     readonly property string favoriteBorder: "\ue87e"
     readonly property string search: "\ue8b6"
     readonly property string close: "\ue5cd"
-
-    readonly property FontLoader loader: FontLoader {
-        source: "fonts/MaterialIcons-Regular.ttf"
-    }
 }

@@ -40,7 +40,7 @@ Item {
         }
         _current = queue.get(0).message
         queue.remove(0)
-        barText.text = _current
+        bar.text = _current
         timer.restart()
         appear.restart()
     }
@@ -59,11 +59,15 @@ Item {
     Item {
         id: bar
         objectName: "messageBar"
+
+        // The message shown, kept while the bar fades out after it.
+        property string text
+
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 12
         width: Math.min(parent.width - 24, 600)
-        height: Math.max(48, barText.implicitHeight + 28)
+        height: Math.max(48, (barLook.object as Item)?.implicitHeight ?? 0)
         opacity: host._current !== "" ? 1 : 0
         visible: opacity > 0
 
@@ -72,7 +76,7 @@ Item {
         }
 
         Accessible.role: Accessible.AlertMessage
-        Accessible.name: barText.text
+        Accessible.name: bar.text
 
         NumberAnimation {
             id: appear
@@ -85,36 +89,51 @@ Item {
             easing.bezierCurve: [0.2, 0, 0, 1, 1, 1]
         }
 
-        Elevation {
-            anchors.fill: parent
-            radius: 4
-            level: 3
-        }
+        // What the bar looks like, built with the first message (a window that never shows one
+        // never pays for its shadow and its text) and kept from then on.
+        Instantiator {
+            id: barLook
+            active: host._current !== "" || barLook.object !== null
 
-        Rectangle {
-            anchors.fill: parent
-            radius: 4
-            color: MaterialTheme.inverseSurface
-        }
+            Item {
+                parent: bar
+                anchors.fill: parent
+                implicitHeight: barText.implicitHeight + 28
 
-        Text {
-            id: barText
-            objectName: "messageBarText"
-            anchors.left: parent.left
-            anchors.leftMargin: 16
-            anchors.right: parent.right
-            anchors.rightMargin: 16
-            anchors.verticalCenter: parent.verticalCenter
-            font: MaterialType.bodyMedium
-            lineHeightMode: Text.FixedHeight
-            lineHeight: MaterialType.bodyMediumLineHeight
-            color: MaterialTheme.inverseOnSurface
-            // A message quotes what a tool said, markup characters and all: never read it as markup.
-            textFormat: Text.PlainText
-            // Messages carry what a tool said about a failure: show all of it, wrapped, rather
-            // than the two lines a snackbar usually stops at.
-            wrapMode: Text.Wrap
-            Accessible.ignored: true
+                Elevation {
+                    anchors.fill: parent
+                    radius: 4
+                    level: 3
+                }
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 4
+                    color: MaterialTheme.inverseSurface
+                }
+
+                Text {
+                    id: barText
+                    objectName: "messageBarText"
+                    anchors.left: parent.left
+                    anchors.leftMargin: 16
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: bar.text
+                    font: MaterialType.bodyMedium
+                    lineHeightMode: Text.FixedHeight
+                    lineHeight: MaterialType.bodyMediumLineHeight
+                    color: MaterialTheme.inverseOnSurface
+                    // A message quotes what a tool said, markup characters and all: never read it as
+                    // markup.
+                    textFormat: Text.PlainText
+                    // Messages carry what a tool said about a failure: show all of it, wrapped,
+                    // rather than the two lines a snackbar usually stops at.
+                    wrapMode: Text.Wrap
+                    Accessible.ignored: true
+                }
+            }
         }
     }
 }

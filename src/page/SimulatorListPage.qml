@@ -41,20 +41,32 @@ Item {
         }
     }
 
+    // The search bar is built when the filter first opens, since the first frame has no use for it,
+    // and kept from then on, hidden with the strip while the filter is closed.
     Item {
         id: searchStrip
+
+        readonly property SearchBar searchBar: searchBarHolder.object as SearchBar
+
         anchors { left: parent.left; right: parent.right; top: topBar.bottom }
-        height: listState.isFilterOpen ? searchBar.implicitHeight + 16 : 0
+        height: listState.isFilterOpen && searchBar ? searchBar.implicitHeight + 16 : 0
         visible: listState.isFilterOpen
 
-        SearchBar {
-            id: searchBar
-            objectName: "searchBar"
-            anchors { fill: parent; leftMargin: 16; rightMargin: 16; topMargin: 8; bottomMargin: 8 }
-            placeholderText: qsTr("Search devices")
-            text: listState.filterText
-            onTextEdited: listState.filterText = text
-            onCloseRequested: listState.closeFilter()
+        Instantiator {
+            id: searchBarHolder
+            active: listState.isFilterOpen || searchBarHolder.object !== null
+
+            SearchBar {
+                objectName: "searchBar"
+                parent: searchStrip
+                anchors { fill: parent; leftMargin: 16; rightMargin: 16; topMargin: 8; bottomMargin: 8 }
+                placeholderText: qsTr("Search devices")
+                text: listState.filterText
+                onTextEdited: listState.filterText = text
+                onCloseRequested: listState.closeFilter()
+                // The handler below focuses a bar that exists; the one built by an opening, itself.
+                Component.onCompleted: forceActiveFocus()
+            }
         }
 
         // Opening the filter puts the cursor in it, from the keyboard or the search button alike.
@@ -62,7 +74,7 @@ Item {
             target: listState
             function onIsFilterOpenChanged() {
                 if (listState.isFilterOpen)
-                    searchBar.forceActiveFocus()
+                    searchStrip.searchBar?.forceActiveFocus()
             }
         }
     }
@@ -70,7 +82,8 @@ Item {
     // Command-F on macOS, Ctrl+F elsewhere: Qt spells the Command key Ctrl.
     Shortcut {
         sequence: "Ctrl+F"
-        onActivated: listState.isFilterOpen ? searchBar.forceActiveFocus() : listState.openFilter()
+        onActivated: listState.isFilterOpen ? searchStrip.searchBar?.forceActiveFocus()
+                                            : listState.openFilter()
     }
 
     // The body that the state calls for: each is built when the state comes to it and goes when the
@@ -186,42 +199,12 @@ Item {
             }
         }
 
-        Instantiator {
+        // Loaded by name, unlike the others: see SimulatorList.qml.
+        Loader {
             id: listedBody
+            anchors.fill: parent
             active: listState.bodyState === SimulatorListPageState.Listed
-
-            ListView {
-                id: list
-                objectName: "simulatorList"
-                parent: body
-                anchors.fill: parent
-                visible: listedBody.active
-                model: listState.shownSimulators
-                clip: true
-                reuseItems: true
-                boundsBehavior: Flickable.StopAtBounds
-                delegate: SimulatorCard {
-                    width: ListView.view.width
-                    onFavoriteToggled: row => listState.toggleFavorite(row)
-                    onBootRequested: udid => listState.bootSimulator(udid)
-                    onFocusMoveRequested: row => list.focusCardAt(row)
-                    onCopyRequested: text => listState.copyToClipboard(text)
-                    onShutdownRequested: udid => listState.shutdownSimulator(udid)
-                }
-
-                // Scrolls the card into view first, so that it exists to take the focus. Cards far
-                // away are placed by estimated heights; once they are laid out, a second pass puts
-                // the card wholly in view.
-                function focusCardAt(row: int) {
-                    const target = row < 0 || row >= count ? count - 1 : row
-                    positionViewAtIndex(target, ListView.Contain)
-                    forceLayout()
-                    positionViewAtIndex(target, ListView.Contain)
-                    currentIndex = target
-                    const card = itemAtIndex(target) as SimulatorCard
-                    card?.focusCard()
-                }
-            }
+            Component.onCompleted: setSource("SimulatorList.qml", { pageState: listState })
         }
     }
 }

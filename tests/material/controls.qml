@@ -9,7 +9,6 @@ Item {
     width: 480
     height: 320
 
-    readonly property bool iconFontReady: MaterialIcons.loader.status === FontLoader.Ready
     readonly property string iconFontFamily: MaterialIcons.family
 
     Row {

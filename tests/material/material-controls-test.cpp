@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 
+#include "material/material-icons-font.h"
+
 #include <QAccessible>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -228,8 +231,12 @@ void MaterialControlsTest::tabVisitsEnabledControlsInOrderAndShowsFocus()
 void MaterialControlsTest::iconFontIsEmbeddedInTheModule()
 {
     // Without it every icon button would draw an empty box, or nothing, where its glyph should be.
-    QVERIFY(m_view->rootObject()->property("iconFontReady").toBool());
-    QCOMPARE(m_view->rootObject()->property("iconFontFamily").toString(), QStringLiteral("Material Icons"));
+    // Importing the module is what registers it: nothing here asks for it.
+    const int id = MaterialIconsFont::registeredId();
+    QVERIFY(id >= 0);
+    const QString family = m_view->rootObject()->property("iconFontFamily").toString();
+    QCOMPARE(family, QStringLiteral("Material Icons"));
+    QCOMPARE(QFontDatabase::applicationFontFamilies(id), QStringList{family});
 }
 
 void MaterialControlsTest::messageBarShowsMessagesOneAtATimeInOrder()

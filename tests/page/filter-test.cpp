@@ -149,6 +149,15 @@ private slots:
         QTest::keyClick(m_root.window(), Qt::Key_Backspace);
         QTest::keyClick(m_root.window(), Qt::Key_Backspace);
         QCOMPARE(m_root.pageState()->bodyState(), SimulatorListPageState::BodyState::Listed);
+        // The list built again shows the devices that match now, as the first one did.
+        QQuickItem* list = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (list = m_root.window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"))) &&
+                list->isVisible(),
+            operationTimeLimitMs);
+        QVERIFY(m_root.pageState()->shownSimulators()->rowCount() > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(),
+                                  m_root.pageState()->shownSimulators()->rowCount(), operationTimeLimitMs);
     }
 
     // Favourites stay first among the devices that match; a heart pressed in a filtered list marks
