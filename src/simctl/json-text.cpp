@@ -5,9 +5,7 @@
 #include <algorithm>
 
 namespace simctl::json_text {
-namespace {
 
-// The UTF-16 unit of the escape "\uXXXX" that starts at `at`, if one does.
 std::optional<unsigned> utf16Escape(std::string_view text, std::size_t at)
 {
     if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u')
@@ -37,8 +35,6 @@ bool isLowSurrogate(unsigned unit)
 {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
-
-} // namespace
 
 std::size_t nestingBound(std::string_view text)
 {

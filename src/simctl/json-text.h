@@ -17,6 +17,11 @@ namespace simctl::json_text {
 // counted up to the end whether or not the text is valid.
 [[nodiscard]] std::size_t nestingBound(std::string_view text);
 
+// The UTF-16 unit that the escape "\uXXXX" starting at `at` names, if one starts there.
+[[nodiscard]] std::optional<unsigned> utf16Escape(std::string_view text, std::size_t at);
+[[nodiscard]] bool isHighSurrogate(unsigned unit);
+[[nodiscard]] bool isLowSurrogate(unsigned unit);
+
 // JSON's grammar lets an escape name any UTF-16 unit, half a surrogate pair included, and Boost's
 // parser refuses such a text. Each escape of a lone surrogate becomes "\ufffd", the replacement
 // character, in a copy of the text: six bytes for six, so that every place that a failure names

@@ -2,6 +2,7 @@
 
 #include "simctl/quick-listing-reader.h"
 
+#include "simctl/json-text.h"
 #include "simctl/listing-reader.h"
 
 #include <array>
@@ -369,7 +370,7 @@ private:
                     continue;
                 }
                 m_at = at;
-                skipEscape();
+                skipUtf16Escape();
                 at = m_at;
             } else if (c < 0x20) {
                 throw NotEveryday();
@@ -398,50 +399,24 @@ private:
         return at;
     }
 
-    void skipEscape()
+    // Checks the escape of four hex digits (or the surrogate pair of two) that starts at the cursor's
+    // backslash, and moves past it.
+    void skipUtf16Escape()
     {
-        ++m_at;
-        if (isShortEscape(peek())) {
-            ++m_at;
-            return;
-        }
-        if (*m_at != 'u')
-            throw NotEveryday();
-        const unsigned unit = readUtf16Escape();
+        const std::string_view rest(m_at, static_cast<std::size_t>(m_end - m_at));
+        const std::optional<unsigned> unit = json_text::utf16Escape(rest, 0);
         // Half a surrogate pair is valid JSON that a strict reader refuses; the thorough reader
         // reads it as the replacement character.
-        if (unit >= 0xDC00 && unit <= 0xDFFF)
+        if (!unit || json_text::isLowSurrogate(*unit))
             throw NotEveryday();
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            if (m_end - m_at < 2 || m_at[0] != '\\' || m_at[1] != 'u')
+        if (json_text::isHighSurrogate(*unit)) {
+            const std::optional<unsigned> low = json_text::utf16Escape(rest, 6);
+            if (!low || !json_text::isLowSurrogate(*low))
                 throw NotEveryday();
-            ++m_at;
-            const unsigned low = readUtf16Escape();
-            if (low < 0xDC00 || low > 0xDFFF)
-                throw NotEveryday();
+            m_at += 12;
+            return;
         }
-    }
-
-    // Reads "uXXXX" at the cursor.
-    unsigned readUtf16Escape()
-    {
-        if (m_end - m_at < 5)
-            throw NotEveryday();
-        unsigned unit = 0;
-        for (const char digit : std::string_view(m_at + 1, 4)) {
-            unsigned value = 0;
-            if (isDigit(digit))
-                value = static_cast<unsigned>(digit - '0');
-            else if (digit >= 'a' && digit <= 'f')
-                value = static_cast<unsigned>(digit - 'a' + 10);
-            else if (digit >= 'A' && digit <= 'F')
-                value = static_cast<unsigned>(digit - 'A' + 10);
-            else
-                throw NotEveryday();
-            unit = unit * 16 + value;
-        }
-        m_at += 5;
-        return unit;
+        m_at += 6;
     }
 
     // One well-formed UTF-8 sequence of two to four bytes: no overlong form, no surrogate, nothing
