@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-License-Identifier: MIT
 # Installs what building, running and testing Velkaro need, and only what is missing.
 # Sourced by scripts/run and scripts/test; Debian/Ubuntu through apt-get, macOS through Homebrew.
@@ -16,14 +17,13 @@ debian_packages=(
   fonts-roboto fonts-material-design-icons-iconfont
   xvfb xauth libgl1-mesa-dri patchelf
   clang libclang-rt-dev
-  clang-format clang-tidy qt6-declarative-dev-tools qml6-module-qtqml qml6-module-qtqml-models
+  clang-format clang-tidy shellcheck qt6-declarative-dev-tools qml6-module-qtqml qml6-module-qtqml-models
 )
 
 # Only the Qt modules the build uses (Homebrew's `qt` pulls in every module, WebEngine included):
-# qtbase and qtdeclarative, and qttools for macdeployqt. librsvg draws the application icon for the
+# qtbase, which has macdeployqt, and qtdeclarative. librsvg draws the application icon for the
 # bundle; the cask brings the Material Icons font.
-homebrew_packages=(cmake ninja qtbase qtdeclarative qttools qcoro6 boost google-benchmark
-  simdjson librsvg)
+homebrew_packages=(cmake ninja qtbase qtdeclarative qcoro6 boost google-benchmark simdjson librsvg)
 homebrew_casks=(font-material-icons)
 
 install_deps() {
@@ -33,37 +33,41 @@ install_deps() {
   esac
 }
 
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
 install_with_apt() {
-  local missing=()
-  local entry
+  local missing=() entry i
   for entry in "${debian_packages[@]}"; do
     installed_alternative "$entry" || missing+=("$entry")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq || return
-  local names=() name
-  for entry in "${missing[@]}"; do
-    name=$(available_alternative "$entry") || return
-    names+=("$name")
+  as_root apt-get update -qq || return
+  # Each missing entry becomes the name that this release has for it.
+  for ((i = 0; i < ${#missing[@]}; i++)); do
+    missing[i]=$(available_alternative "${missing[i]}") || return
   done
-  echo "Installing: ${names[*]}"
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${names[@]}"
+  echo "Installing: ${missing[*]}"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The look-ups read a command's whole output before matching it: piped into a reader that leaves at
+# its first match (grep -q), the command can die of SIGPIPE, which pipefail turns into "not found".
 installed_alternative() {
-  local name
+  local name status
   for name in ${1//|/ }; do
-    dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed' && return 0
+    status=$(dpkg-query -W -f='${Status}\n' "$name" 2>/dev/null) || continue
+    [[ $status == *"install ok installed"* ]] && return 0
   done
   return 1
 }
 
 available_alternative() {
-  local name
+  local name policy
   for name in ${1//|/ }; do
-    apt-cache policy "$name" 2>/dev/null | grep -q 'Candidate: [^(]' && echo "$name" && return 0
+    policy=$(apt-cache policy "$name" 2>/dev/null) || continue
+    [[ $policy == *"Candidate: "* && $policy != *"Candidate: (none)"* ]] && echo "$name" && return 0
   done
   echo "This system's package index has none of: $1" >&2
   return 1
