@@ -17,9 +17,12 @@
 #include <csignal>
 #include <optional>
 
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(Q_OS_LINUX)
+#include <sys/prctl.h>
+#endif
 
 namespace {
 
@@ -48,6 +51,7 @@ int quitDuringBoot(int argc, char* argv[])
     return execUntilFileExists(pidFile);
 }
 
+#if defined(Q_OS_LINUX)
 std::optional<pid_t> parentOf(pid_t pid)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -59,6 +63,7 @@ std::optional<pid_t> parentOf(pid_t pid)
     }
     return std::nullopt;
 }
+#endif
 
 } // namespace
 
@@ -69,6 +74,10 @@ class QuitDuringBootTest : public QObject {
 private slots:
     void bootRunsToItsEndAfterTheApplicationHasGone()
     {
+#if !defined(Q_OS_LINUX)
+        QSKIP("Linux only: the test takes in the orphaned boot (PR_SET_CHILD_SUBREAPER) and reads its "
+              "parent from /proc, and macOS has neither.");
+#else
         // The boot, orphaned when the application exits, comes to us rather than to whatever reaps
         // orphans on this machine: we see that it runs on, how it ends, and that it is reaped.
         QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
@@ -151,6 +160,7 @@ private slots:
             }
         }
         QCOMPARE(state, QStringLiteral("Booted"));
+#endif
     }
 };
 

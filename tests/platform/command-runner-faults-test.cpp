@@ -20,9 +20,12 @@
 #include <optional>
 
 #include <fcntl.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(Q_OS_LINUX)
+#include <sys/prctl.h>
+#endif
 
 namespace {
 
@@ -48,6 +51,7 @@ std::optional<CommandFailure> failureOf(QCoro::Task<QList<CommandResult>> run)
     return std::nullopt;
 }
 
+#if defined(Q_OS_LINUX)
 // The process state letter from /proc ('Z' for a zombie), or nothing once the process is gone.
 std::optional<char> processState(pid_t pid)
 {
@@ -60,6 +64,7 @@ std::optional<char> processState(pid_t pid)
         return std::nullopt;
     return line.at(afterName + 2);
 }
+#endif
 
 // The child side of the quit test: an application whose only command never ends quits as soon as
 // that command runs, the way a window closed during a listing ends the application.
@@ -209,6 +214,10 @@ private slots:
 
     void applicationQuittingUnderARunningCommandEndsPromptlyAndLeavesNoProcess()
     {
+#if !defined(Q_OS_LINUX)
+        QSKIP("Linux only: the test takes in the application's orphans (PR_SET_CHILD_SUBREAPER) and "
+              "reads their state from /proc, and macOS has neither.");
+#else
         // Orphans of the application come to us, so that a command it left running or unreaped is
         // seen here rather than by whatever reaps orphans on this machine.
         QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
@@ -237,6 +246,7 @@ private slots:
         QVERIFY(command > 0);
         QVERIFY2(state == '-',
                  state == 'Z' ? "the command was left unreaped" : "the command was left running");
+#endif
     }
 };
 
