@@ -2,11 +2,16 @@
 
 #include "simctl/device-set-watcher.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QStringList>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace simctl {
 
@@ -24,17 +29,38 @@ DeviceSetWatcher::DeviceSetWatcher(QString folder, QObject* parent)
     watchDeviceFolders();
 }
 
+DeviceSetWatcher::PlistStamp DeviceSetWatcher::plistStampOf(const QString& deviceFolder)
+{
+    const QString path = deviceFolder + QStringLiteral("/device.plist");
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {true, static_cast<quint64>(info.st_ino), static_cast<qint64>(info.st_size),
+            QFileInfo(path).lastModified().toMSecsSinceEpoch()};
+}
+
 void DeviceSetWatcher::onFolderChanged(const QString& folder)
 {
-    // Only the set's own folder gains and loses device folders.
-    if (folder == m_folder)
-        watchDeviceFolders();
+    // Only the set's own folder gains and loses device folders; in a device's folder only its
+    // device.plist says anything that simctl lists.
+    if (folder == m_folder) {
+        if (watchDeviceFolders())
+            emit changed();
+        return;
+    }
+    const auto known = m_plists.find(folder);
+    if (known == m_plists.end())
+        return;
+    const PlistStamp now = plistStampOf(folder);
+    if (now == *known)
+        return;
+    *known = now;
     emit changed();
 }
 
 // Keeps exactly the set's device folders watched, all added in one call: some systems rebuild their
 // whole watch for each call, which a thousand devices one by one would make quadratic.
-void DeviceSetWatcher::watchDeviceFolders()
+bool DeviceSetWatcher::watchDeviceFolders()
 {
     const QDir set(m_folder);
     QSet<QString> present;
@@ -42,24 +68,26 @@ void DeviceSetWatcher::watchDeviceFolders()
         present.insert(set.filePath(name));
 
     QStringList gone;
-    QSet<QString> watched;
-    for (const QString& folder : m_watcher.directories()) {
-        if (folder == m_folder)
-            continue;
-        if (present.contains(folder))
-            watched.insert(folder);
-        else
-            gone.append(folder);
+    for (auto known = m_plists.begin(); known != m_plists.end();) {
+        if (present.contains(known.key())) {
+            ++known;
+        } else {
+            gone.append(known.key());
+            known = m_plists.erase(known);
+        }
     }
     if (!gone.isEmpty())
         m_watcher.removePaths(gone);
 
     QStringList added;
-    for (const QString& folder : present)
-        if (!watched.contains(folder))
+    for (const QString& folder : present) {
+        if (!m_plists.contains(folder)) {
             added.append(folder);
+            m_plists.insert(folder, plistStampOf(folder));
+        }
+    }
     if (added.isEmpty())
-        return;
+        return !gone.isEmpty();
     const QStringList refused = m_watcher.addPaths(added);
     // A device folder removed since it was listed cannot be watched either; that is no gap.
     const bool refusedAny = std::any_of(refused.cbegin(), refused.cend(),
@@ -68,6 +96,7 @@ void DeviceSetWatcher::watchDeviceFolders()
         m_isComplete = false;
         emit becameIncomplete();
     }
+    return true;
 }
 
 } // namespace simctl

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -12,10 +13,13 @@ namespace simctl {
 // each holding the device's device.plist, which is rewritten whenever the device changes.
 [[nodiscard]] QString deviceSetFolder();
 
-// Tells when anything in a device set on disk changes: a device folder added or removed, or a
-// device.plist rewritten (a device booted, shut down or renamed). It watches the set's folder and
-// each device's folder rather than the files, because a file replaced by a rename is a new file
-// that a watch on the old one never hears of.
+// Tells when what simctl lists of a device set may have changed: a device folder added or
+// removed, or a device's device.plist written (a device booted, shut down or renamed). It watches
+// the set's folder and each device's folder rather than the files, because a file replaced by a
+// rename is a new file that a watch on the old one never hears of. Everything else that a device
+// writes (its data/ folder, logs, caches) wakes it at most for a look at the device.plist, and says
+// nothing: on macOS the system reports every write below a watched folder, and a booted device
+// writes all the time.
 class DeviceSetWatcher : public QObject {
     Q_OBJECT
 
@@ -32,11 +36,24 @@ signals:
     void becameIncomplete();
 
 private:
+    // What tells one version of a device.plist from another: a rewrite in place changes its size
+    // or time, a replacement by rename its file number.
+    struct PlistStamp {
+        bool exists = false;
+        quint64 fileNumber = 0;
+        qint64 size = 0;
+        qint64 modified = 0;
+        bool operator==(const PlistStamp&) const = default;
+    };
+    [[nodiscard]] static PlistStamp plistStampOf(const QString& deviceFolder);
+
     void onFolderChanged(const QString& folder);
-    void watchDeviceFolders();
+    // Whether a device came or went.
+    bool watchDeviceFolders();
 
     QString m_folder;
     QFileSystemWatcher m_watcher{this};
+    QHash<QString, PlistStamp> m_plists;
     bool m_isComplete = true;
 };
 

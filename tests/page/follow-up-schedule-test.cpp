@@ -5,6 +5,7 @@
 #include "support/time-limits.h"
 
 #include <QDir>
+#include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,12 +46,14 @@ private slots:
         FollowUpSchedule schedule(set, 100ms);
         QSignalSpy due(&schedule, &FollowUpSchedule::due);
 
-        // A change every 20 ms, each well within the quiet period, for as long as it takes.
+        // The device's plist replaced every 20 ms, each well within the quiet period, for as long
+        // as it takes.
         QDeadlineTimer giveUp(operationTimeLimit);
-        for (int change = 0; due.isEmpty() && !giveUp.hasExpired(); ++change) {
-            const QString name = set + QStringLiteral("/A/%1").arg(change);
-            QVERIFY(QDir().mkdir(name));
-            QVERIFY(QDir().rmdir(name));
+        while (due.isEmpty() && !giveUp.hasExpired()) {
+            QSaveFile plist(set + QStringLiteral("/A/device.plist"));
+            QVERIFY(plist.open(QIODevice::WriteOnly));
+            QVERIFY(plist.write("<plist/>") > 0);
+            QVERIFY(plist.commit());
             QTest::qWait(20);
         }
         QCOMPARE(due.count(), 1);

@@ -214,6 +214,37 @@ private slots:
         QCOMPARE(cardOf(staying->property("udid").toString()), staying.data());
     }
 
+    // A booted device writes in its folder all the time (logs, caches, its data/ folder); only its
+    // device.plist and the devices coming and going change what the tool lists.
+    void writesBesideTheDevicePlistStartNoListing()
+    {
+        startApp();
+        const QString deviceSet =
+            qEnvironmentVariable("HOME") + QStringLiteral("/Library/Developer/CoreSimulator/Devices");
+        const QString writing = deviceSet + u'/' + firstDeviceIn(QStringLiteral("Booted"));
+        const QString changed = firstDeviceIn(QStringLiteral("Shutdown"));
+        const qsizetype listingsBefore = listingsRun();
+
+        for (const QString& folder : {writing, writing + QStringLiteral("/data")}) {
+            QVERIFY(QDir().mkpath(folder + QStringLiteral("/Library/Caches")));
+            const QString file = folder + QStringLiteral("/system.log");
+            for (const char* line : {"created\n", "changed\n"}) {
+                QFile log(file);
+                QVERIFY(log.open(QIODevice::Append));
+                QVERIFY(log.write(line) > 0);
+            }
+            QVERIFY(QFile::remove(file));
+        }
+        // Long enough for a follow-up of those writes to have come due on its own, so that it
+        // cannot merge with the one below.
+        QTest::qWait(5 * static_cast<int>(FollowUpSchedule::defaultQuietPeriod.count()));
+
+        changeFromOutside({changed, QStringLiteral("Booted")});
+        QTRY_COMPARE_WITH_TIMEOUT(shownState(changed), QStringLiteral("Booted"), operationTimeLimitMs);
+        QTest::qWait(5 * static_cast<int>(FollowUpSchedule::defaultQuietPeriod.count()));
+        QCOMPARE(listingsRun(), listingsBefore + 1);
+    }
+
     void burstOfWritesCostsOneFollowUp()
     {
         // The burst is one run of the tool; a quiet period this long holds it whole on a slow machine.
