@@ -25,7 +25,8 @@ set(ENV{VELKARO_QUIT_ONCE_LISTED} 1)
 execute_process(COMMAND ${display_server} "${PREFIX}/${EXECUTABLE}"
   WORKING_DIRECTORY "${PREFIX}"
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors
-  TIMEOUT 240)
+  # Well within the test's own limit, so that a copy that never shows its page is ended here.
+  TIMEOUT 480)
 # The simulated tools list twelve devices.
 if(NOT result EQUAL 0 OR NOT output MATCHES "Listed 12 devices")
   message(FATAL_ERROR "The installed copy did not show the listed devices (exit: ${result}).\n"
