@@ -53,7 +53,6 @@ void setEnvironment(const QList<std::pair<QString, QString>>& variables)
 QQuickWindow* loadRealRoot(QQmlApplicationEngine& engine)
 {
     QGuiApplication::setApplicationName(QStringLiteral("Velkaro"));
-    QGuiApplication::setOrganizationDomain(QStringLiteral("velkaro.dev"));
     PreferenceStore::registerPlatformFormat();
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velkaro/MyApp.qml")));

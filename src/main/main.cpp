@@ -33,9 +33,6 @@ int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Velkaro"));
-    // With the application name this makes the macOS defaults domain dev.velkaro.Velkaro, the
-    // bundle identifier.
-    QGuiApplication::setOrganizationDomain(QStringLiteral("velkaro.dev"));
     registerPreferenceStore();
 
     QQmlApplicationEngine engine;

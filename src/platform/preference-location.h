@@ -8,16 +8,14 @@
 
 class QSettings;
 
-// Where the preference store keeps its entries, and how a key is spelled there. Every key lives
-// under the prefix "velkaro.". On macOS the place is the user's defaults database, in the domain
-// that QSettings makes of the organization domain (or name) and the application name; elsewhere
-// it is one JSON file, $XDG_CONFIG_HOME/<organization or application name>/<application name>.json.
-// Both kinds are built on every platform, so that tests here can look at the macOS one.
+// Where the preference store keeps its entries. Every key lives under the prefix "velkaro.". On
+// macOS the place is the user defaults of the application's domain, its bundle identifier, where
+// `defaults read <domain> velkaro.favoriteSimulators` finds them; elsewhere it is one JSON file,
+// $XDG_CONFIG_HOME/<organization or application name>/<application name>.json.
 struct PreferenceLocation {
-    bool native = false; // the macOS defaults database rather than a JSON file
+    bool native = false; // the user defaults of `defaultsDomain` rather than the file at `filePath`
     QString filePath;
-    QString organization;
-    QString application;
+    QString defaultsDomain;
 
     // Keeps our keys apart from whatever else shares the place (on macOS the defaults domain also
     // holds the toolkit's own keys).
@@ -26,18 +24,17 @@ struct PreferenceLocation {
     // This run's place: `chosenFile` when it is not empty, else the platform's own place for the
     // application's names.
     static PreferenceLocation current(const QString& chosenFile);
-    // The platforms' places for the application's names as they stand now.
-    static PreferenceLocation defaultsDatabase();
+    // The platforms' places for the application as it stands now.
+    static PreferenceLocation userDefaults();
     static PreferenceLocation configFile();
 
-    // A new QSettings on this place. Throws Failure when the JSON file format is not registered.
+    // Where earlier versions kept the entries on macOS: the domain that QSettings made of the
+    // organization domain "velkaro.dev" and the application name, which no command looked in.
+    static QString formerDefaultsDomain();
+
+    // A new QSettings on the JSON file. Throws Failure when its format is not registered.
     [[nodiscard]] std::unique_ptr<QSettings> settings() const;
 
     // Where the place is, as console lines name it.
     [[nodiscard]] QString describe() const;
-
-    // The key that QSettings is given so that the place holds `storedKey`, and back from a key
-    // that QSettings lists.
-    [[nodiscard]] QString settingsKey(const QString& storedKey) const;
-    [[nodiscard]] QString storedKey(const QString& settingsKey) const;
 };

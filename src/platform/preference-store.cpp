@@ -6,6 +6,7 @@
 #include "platform/failure.h"
 #include "platform/json-settings-format.h"
 #include "platform/preference-location.h"
+#include "platform/user-defaults.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
@@ -95,18 +96,29 @@ void setAsideIfUnreadable(const QString& path)
         QStringLiteral("%1 could not be read (%2); moved aside to %3").arg(path, problem, aside));
 }
 
+QVariantHash readUserDefaults(const PreferenceLocation& location)
+{
+    const QString prefix = PreferenceLocation::keyPrefix();
+    QVariantHash entries = user_defaults::read(location.defaultsDomain, prefix);
+    // Entries saved by an earlier version in a domain of QSettings' making come along; writes go
+    // to the application's own domain from then on.
+    if (entries.isEmpty() && location.defaultsDomain == user_defaults::applicationDomain())
+        entries = user_defaults::read(PreferenceLocation::formerDefaultsDomain(), prefix);
+    return entries;
+}
+
 QVariantHash readEntries(const PreferenceLocation& location)
 {
-    if (!location.native)
-        setAsideIfUnreadable(location.filePath);
+    if (location.native)
+        return readUserDefaults(location);
+    setAsideIfUnreadable(location.filePath);
     const std::unique_ptr<QSettings> settings = location.settings();
     QVariantHash entries;
     const QStringList keys = settings->allKeys();
     const QString prefix = PreferenceLocation::keyPrefix();
     for (const QString& key : keys) {
-        const QString stored = location.storedKey(key);
-        if (stored.startsWith(prefix))
-            entries.insert(stored.mid(prefix.size()), settings->value(key));
+        if (key.startsWith(prefix))
+            entries.insert(key.mid(prefix.size()), settings->value(key));
     }
     // Only a file replaced between the check above and this read gets here with an error.
     if (settings->status() != QSettings::NoError)
@@ -168,15 +180,19 @@ void writeEntry(const PreferenceLocation& location, const QString& key, const QS
     const QString storedKey = PreferenceLocation::keyPrefix() + key;
     QString reason;
     try {
-        if (!location.native)
+        if (location.native) {
+            if (user_defaults::write(location.defaultsDomain, storedKey, list))
+                return;
+            reason = QStringLiteral("the defaults database refused the write");
+        } else {
             setAsideIfUnreadable(location.filePath);
-        const std::unique_ptr<QSettings> settings = location.settings();
-        settings->setValue(location.settingsKey(storedKey), list);
-        settings->sync();
-        if (settings->status() == QSettings::NoError)
-            return;
-        reason = location.native ? QStringLiteral("the defaults database refused the write")
-                                 : whyNotWritable(location.filePath);
+            const std::unique_ptr<QSettings> settings = location.settings();
+            settings->setValue(storedKey, list);
+            settings->sync();
+            if (settings->status() == QSettings::NoError)
+                return;
+            reason = whyNotWritable(location.filePath);
+        }
     } catch (const Failure& failure) {
         reason = failure.message();
     }
@@ -279,11 +295,6 @@ void PreferenceStore::registerPlatformFormat()
 void PreferenceStore::setFilePath(const QString& path)
 {
     runState().filePath = path;
-}
-
-QString PreferenceStore::platformLocation()
-{
-    return PreferenceLocation::current(runState().filePath).describe();
 }
 
 void PreferenceStore::resetForTests()

@@ -16,7 +16,7 @@
 struct PreferenceLocation;
 
 // The per-user key-value store that holds ordered lists of texts between runs, in the platform
-// store that PreferenceLocation names: the defaults database on macOS, a JSON file elsewhere.
+// store that PreferenceLocation names: the user defaults on macOS, a JSON file elsewhere.
 //
 // The store reads the platform store once per run and answers reads from memory; writes go to
 // memory at once and to the platform store later, one after the other, in the order sent.
@@ -46,9 +46,6 @@ public:
     // Keeps the store in this JSON file, on every platform, instead of the default place; an empty
     // path restores the default. Takes effect at the next read of the platform store.
     static void setFilePath(const QString& path);
-
-    // Where the platform store is, as console lines name it.
-    static QString platformLocation();
 
     // Tests only: forgets the per-run store once its writes have ended, so that the next open
     // reads the platform store again.
