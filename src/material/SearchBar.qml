@@ -47,6 +47,7 @@ FocusScope {
         anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
         focus: true
+        activeFocusOnTab: true
         clip: true
         selectByMouse: true
         font: MaterialType.bodyLarge

@@ -5,8 +5,9 @@ import QtQuick
 import Velkaro.Material
 
 // One device on the page: its name, identifier and state, the favourite heart and Boot, and while a
-// boot of the device runs, a small progress indicator at Boot. A secondary click or the Menu key
-// opens the card's menu: copy its identifier or name, and shut a booted device down.
+// boot of the device runs, a small progress indicator at Boot. A secondary click (a Control-click on
+// a Mac, which Qt delivers as one), Shift+F10 or the Menu key opens the card's menu: copy its
+// identifier or name, and shut a booted device down.
 // It keeps nothing of its own; everything comes from the device's row of the list.
 // From the keyboard the card itself takes focus, with Material's focus ring around it: Up and Down,
 // Home and End ask the list to move the focus, Return boots, F flips the heart and Copy copies the
@@ -31,6 +32,9 @@ Item {
     signal focusMoveRequested(int row)
     signal copyRequested(string text)
     signal shutdownRequested(string udid)
+    signal focusTaken(int row)
+    // Shift+Tab where the list is the one stop for all its cards: the focus goes to the stop before it.
+    signal focusLeaveRequested()
 
     function focusCard() {
         entry.forceActiveFocus(Qt.OtherFocusReason)
@@ -40,6 +44,8 @@ Item {
         // Qt 6.4's qmllint does not find StandardKey, the enumeration of a value type.
         if (event.matches(StandardKey.Copy)) // qmllint disable unqualified
             card.copyRequested(card.udid)
+        else if (event.key === Qt.Key_Backtab && Qt.styleHints.tabFocusBehavior !== Qt.TabFocusAllControls)
+            card.focusLeaveRequested()
         else if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))
             return
         else if (event.key === Qt.Key_Up)
@@ -77,9 +83,11 @@ Item {
         visible: entry.activeFocus
     }
 
-    // From the focused card or any of its controls, which leave the key to it.
+    // From the focused card or any of its controls, which leave the key to it. Mac keyboards have no
+    // Menu key; Shift+F10 is the other usual key for a context menu.
     Keys.onPressed: event => {
-        if (event.key === Qt.Key_Menu) {
+        const shiftOnly = (event.modifiers & ~Qt.KeypadModifier) === Qt.ShiftModifier
+        if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && shiftOnly)) {
             event.accepted = true
             card.openMenu(frame.x + 16, frame.y + 16)
         }
@@ -130,17 +138,6 @@ Item {
                 card.openMenu(at.x, at.y)
             }
         }
-        // On macOS a Control-click is a secondary click too; Qt calls the Control key Meta there.
-        TapHandler {
-            id: controlClick
-            acceptedButtons: Qt.LeftButton
-            acceptedModifiers: Qt.MetaModifier
-            enabled: Qt.platform.os === "osx"
-            onTapped: eventPoint => {
-                const at = controlClick.target.mapToItem(card, eventPoint.position)
-                card.openMenu(at.x, at.y)
-            }
-        }
 
         ListEntry {
             id: entry
@@ -149,6 +146,11 @@ Item {
             activeFocusOnTab: true
             Accessible.focusable: true
             Keys.onPressed: event => card.handleKey(event)
+            // The list hands the keyboard back to the card that had it last.
+            onActiveFocusChanged: {
+                if (activeFocus)
+                    card.focusTaken(card.index)
+            }
             title: card.name
             Accessible.name: card.name
             Accessible.description: "UUID: " + card.udid + ", State: " + card.state

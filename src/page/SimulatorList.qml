@@ -7,12 +7,32 @@ import Velkaro
 // The listed body: a card for each device that the page state shows. A file of its own so that the
 // page reads the cards' components when the first listing arrives rather than before its first
 // frame.
+// Where the system's keyboard setting lets Tab reach only text fields and lists (macOS unless its
+// Keyboard navigation is on), the list itself is the stop and hands the focus to its current card;
+// everything on a card is then reached by the card's keys. Elsewhere every card and button is a stop
+// of its own, and the list is none, so that Shift+Tab from its first card leaves it.
 ListView {
     id: list
 
     property SimulatorListPageState pageState
 
     objectName: "simulatorList"
+    activeFocusOnTab: Qt.styleHints.tabFocusBehavior !== Qt.TabFocusAllControls
+    Accessible.role: Accessible.List
+    Accessible.name: qsTr("Devices")
+    // Only when the list itself took the focus (which it hands on to its current card's root, not a
+    // stop), not when a card or a button in it did: the window names the new focus item once the
+    // change has gone round.
+    onActiveFocusChanged: {
+        if (activeFocus)
+            Qt.callLater(list.passFocusToCurrentCard)
+    }
+
+    function passFocusToCurrentCard() {
+        const focused = Window.activeFocusItem
+        if ((focused === list || focused === currentItem) && count > 0)
+            focusCardAt(Math.max(0, currentIndex))
+    }
     model: pageState?.shownSimulators ?? null
     clip: true
     reuseItems: true
@@ -24,6 +44,12 @@ ListView {
         onFocusMoveRequested: row => list.focusCardAt(row)
         onCopyRequested: text => list.pageState.copyToClipboard(text)
         onShutdownRequested: udid => list.pageState.shutdownSimulator(udid)
+        onFocusTaken: row => list.currentIndex = row
+        onFocusLeaveRequested: {
+            const before = list.nextItemInFocusChain(false)
+            if (before && before !== list)
+                before.forceActiveFocus(Qt.BacktabFocusReason)
+        }
     }
 
     // Scrolls the card into view first, so that it exists to take the focus. Cards far away are placed

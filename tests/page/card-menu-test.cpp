@@ -35,7 +35,7 @@ QByteArray listingOf(const QString& udid, const QString& name, const QString& st
     return QJsonDocument(QJsonObject{{"devices", runtimes}}).toJson();
 }
 
-enum class Opening { RightClick, MenuKey };
+enum class Opening { RightClick, MenuKey, ShiftF10 };
 
 } // namespace
 
@@ -112,7 +112,10 @@ private:
             QTest::mouseClick(m_root.window(), Qt::RightButton, {}, where.toPoint());
         } else {
             childNamed(card, QStringLiteral("favoriteButton"))->forceActiveFocus(Qt::TabFocusReason);
-            QTest::keyClick(m_root.window(), Qt::Key_Menu);
+            if (opening == Opening::MenuKey)
+                QTest::keyClick(m_root.window(), Qt::Key_Menu);
+            else
+                QTest::keyClick(m_root.window(), Qt::Key_F10, Qt::ShiftModifier);
         }
         QObject* menu = menuOf(card);
         [[maybe_unused]] const bool shown =
@@ -169,6 +172,8 @@ private slots:
             << Opening::MenuKey << "Booted" << copies + QStringList{"Shut Down"};
         QTest::newRow("shut down, right click") << Opening::RightClick << "Shutdown" << copies;
         QTest::newRow("shut down, Menu key") << Opening::MenuKey << "Shutdown" << copies;
+        // Mac keyboards have no Menu key.
+        QTest::newRow("booted, Shift+F10") << Opening::ShiftF10 << "Booted" << copies + QStringList{"Shut Down"};
     }
     void menuItemsFollowTheState()
     {

@@ -13,6 +13,8 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
@@ -119,6 +121,36 @@ private slots:
         QVERIFY(node);
         QCOMPARE(node->role(), QAccessible::ListItem);
         QVERIFY(node->state().focused);
+    }
+
+    // Where Tab reaches only text fields and lists (a Mac with Keyboard navigation off), the list is
+    // the stop: it hands the focus to the card that had it last, the card's keys reach the rest, and
+    // Tab and Shift+Tab go on to the search field and back.
+    void tabReachesTheCardsWhereOnlyListsAndTextFieldsTakeIt()
+    {
+        QStyleHints* hints = QGuiApplication::styleHints();
+        const Qt::TabFocusBehavior usual = hints->tabFocusBehavior();
+        hints->setTabFocusBehavior(Qt::TabFocusTextControls);
+        const auto restore = qScopeGuard([&] { hints->setTabFocusBehavior(usual); });
+        startApp();
+
+        QTest::keyClick(m_root.window(), Qt::Key_Tab);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedUdid(), udidAt(0), operationTimeLimitMs);
+        QTest::keyClick(m_root.window(), Qt::Key_Down);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedUdid(), udidAt(1), operationTimeLimitMs);
+        QTest::keyClick(m_root.window(), Qt::Key_F);
+        QCOMPARE(m_root.pageState()->favoriteSimulators(), QStringList{udidAt(1)});
+
+        m_root.pageState()->openFilter();
+        const auto inSearchField = [&] {
+            QQuickItem* focused = m_root.window()->activeFocusItem();
+            return focused && focused->inherits("QQuickTextInput");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(inSearchField(), operationTimeLimitMs);
+        QTest::keyClick(m_root.window(), Qt::Key_Tab);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedUdid(), udidAt(1), operationTimeLimitMs);
+        QTest::keyClick(m_root.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(inSearchField(), operationTimeLimitMs);
     }
 
     // F flips the focused card's heart, Copy copies its identifier and Return boots its device.
