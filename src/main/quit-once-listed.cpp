@@ -10,6 +10,8 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
+#include <memory>
+
 void quitOnceListed(const QQmlApplicationEngine& engine)
 {
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
@@ -20,11 +22,18 @@ void quitOnceListed(const QQmlApplicationEngine& engine)
         QCoreApplication::exit(EXIT_FAILURE);
         return;
     }
-    // A frame drawn after the state changed shows that state.
+    // A frame drawn after the state changed shows that state. Frames go on while the application
+    // ends, and their signals were queued before it: the first one that decides is the only one.
+    auto decided = std::make_shared<bool>(false);
     QObject::connect(
         window, &QQuickWindow::frameSwapped, page,
-        [page] {
-            switch (page->bodyState()) {
+        [page, decided] {
+            const SimulatorListPageState::BodyState state = page->bodyState();
+            if (*decided)
+                return;
+            *decided = state == SimulatorListPageState::BodyState::Listed ||
+                       state == SimulatorListPageState::BodyState::Failed;
+            switch (state) {
             case SimulatorListPageState::BodyState::Listed:
                 console::writeLines(
                     console::Stream::Output,
