@@ -2,6 +2,7 @@
 
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Dialogs as Dialogs
 import Qt.labs.platform as Platform
 import Velkaro
 
@@ -40,11 +41,12 @@ Platform.MenuBar {
         }
     }
 
-    Platform.MessageDialog {
+    // The native alert on macOS.
+    Dialogs.MessageDialog {
         id: about
         title: qsTr("About Velkaro")
         text: qsTr("Velkaro %1").arg(Qt.application.version)
         informativeText: qsTr("See and boot iOS simulator devices.")
-        buttons: Platform.MessageDialog.Ok
+        buttons: Dialogs.MessageDialog.Ok
     }
 }
