@@ -47,6 +47,5 @@ Platform.MenuBar {
         title: qsTr("About Velkaro")
         text: qsTr("Velkaro %1").arg(Qt.application.version)
         informativeText: qsTr("See and boot iOS simulator devices.")
-        buttons: Dialogs.MessageDialog.Ok
     }
 }

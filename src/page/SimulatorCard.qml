@@ -44,7 +44,7 @@ Item {
         // Qt 6.4's qmllint does not find StandardKey, the enumeration of a value type.
         if (event.matches(StandardKey.Copy)) // qmllint disable unqualified
             card.copyRequested(card.udid)
-        else if (event.key === Qt.Key_Backtab && Qt.styleHints.tabFocusBehavior !== Qt.TabFocusAllControls)
+        else if (event.key === Qt.Key_Backtab && !card.ListView.view.activeFocusOnTab)
             card.focusLeaveRequested()
         else if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))
             return
@@ -71,6 +71,13 @@ Item {
     }
 
     implicitHeight: frame.implicitHeight + 16
+
+    // The list gives the focus to its current card when it takes the focus itself (Tab, where the
+    // list is the one stop for its cards); the card's entry takes it on.
+    onActiveFocusChanged: {
+        if (activeFocus)
+            card.focusCard()
+    }
 
     // Material's focus ring: 3 px of secondary, 2 px outside the card.
     Rectangle {

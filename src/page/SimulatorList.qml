@@ -17,22 +17,10 @@ ListView {
     property SimulatorListPageState pageState
 
     objectName: "simulatorList"
-    activeFocusOnTab: Qt.styleHints.tabFocusBehavior !== Qt.TabFocusAllControls
+    activeFocusOnTab: !TabStops.reachEveryControl
     Accessible.role: Accessible.List
     Accessible.name: qsTr("Devices")
-    // Only when the list itself took the focus (which it hands on to its current card's root, not a
-    // stop), not when a card or a button in it did: the window names the new focus item once the
-    // change has gone round.
-    onActiveFocusChanged: {
-        if (activeFocus)
-            Qt.callLater(list.passFocusToCurrentCard)
-    }
 
-    function passFocusToCurrentCard() {
-        const focused = Window.activeFocusItem
-        if ((focused === list || focused === currentItem) && count > 0)
-            focusCardAt(Math.max(0, currentIndex))
-    }
     model: pageState?.shownSimulators ?? null
     clip: true
     reuseItems: true

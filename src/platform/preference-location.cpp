@@ -46,9 +46,8 @@ PreferenceLocation PreferenceLocation::configFile()
 {
     PreferenceLocation location;
     const QString application = QCoreApplication::applicationName();
-    const QString folder = QCoreApplication::organizationName().isEmpty()
-                               ? application
-                               : QCoreApplication::organizationName();
+    const QString folder =
+        QCoreApplication::organizationName().isEmpty() ? application : QCoreApplication::organizationName();
     location.filePath = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                         QLatin1Char('/') + folder + QLatin1Char('/') + application + QStringLiteral(".json");
     return location;

@@ -15,8 +15,7 @@
 namespace {
 
 // Releases a Core Foundation object that a Create or Copy call handed over.
-template <typename Reference>
-class Owned {
+template <typename Reference> class Owned {
 public:
     explicit Owned(Reference reference)
         : m_reference(reference)

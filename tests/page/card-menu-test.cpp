@@ -173,7 +173,8 @@ private slots:
         QTest::newRow("shut down, right click") << Opening::RightClick << "Shutdown" << copies;
         QTest::newRow("shut down, Menu key") << Opening::MenuKey << "Shutdown" << copies;
         // Mac keyboards have no Menu key.
-        QTest::newRow("booted, Shift+F10") << Opening::ShiftF10 << "Booted" << copies + QStringList{"Shut Down"};
+        QTest::newRow("booted, Shift+F10")
+            << Opening::ShiftF10 << "Booted" << copies + QStringList{"Shut Down"};
     }
     void menuItemsFollowTheState()
     {

@@ -75,9 +75,11 @@ private slots:
 #ifndef Q_OS_MACOS
         QSKIP("macOS only: the user defaults are macOS's.");
 #else
-        const QString domain =
-            QStringLiteral("dev.velkaro.tests.preference-location-%1").arg(QCoreApplication::applicationPid());
-        const auto forget = qScopeGuard([&] { QProcess::execute(QStringLiteral("defaults"), {"delete", domain}); });
+        const QString domain = QStringLiteral("dev.velkaro.tests.preference-location-%1")
+                                   .arg(QCoreApplication::applicationPid());
+        const auto forget = qScopeGuard([&] {
+            QProcess::execute(QStringLiteral("defaults"), {"delete", domain});
+        });
         const QStringList favourites{QStringLiteral("A1B2-\"quoted\""), QStringLiteral("Ünïcode ✓")};
         QVERIFY(user_defaults::write(domain, QStringLiteral("velkaro.favoriteSimulators"), favourites));
 
@@ -86,7 +88,8 @@ private slots:
         QVERIFY(defaults.waitForFinished(60000));
         QCOMPARE(defaults.exitCode(), 0);
         const QString exported = QString::fromUtf8(defaults.readAllStandardOutput());
-        QVERIFY2(exported.contains(QStringLiteral("<key>velkaro.favoriteSimulators</key>")), qPrintable(exported));
+        QVERIFY2(exported.contains(QStringLiteral("<key>velkaro.favoriteSimulators</key>")),
+                 qPrintable(exported));
 
         const QVariantHash entries = user_defaults::read(domain, QStringLiteral("velkaro."));
         QCOMPARE(entries.keys(), QStringList{QStringLiteral("favoriteSimulators")});
