@@ -13,7 +13,8 @@
 # VELKARO_SETUP_ROOT moves the root.
 
 setup_root=${VELKARO_SETUP_ROOT:-/var/tmp/velkaro-setup-root}
-setup_suite=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
+# This machine's Debian release, or Debian 12 on any other system.
+setup_suite=$(. /etc/os-release 2>/dev/null && [ "${ID:-}" = debian ] && echo "${VERSION_CODENAME:-}") || true
 setup_suite=${setup_suite:-bookworm}
 
 setup_root_stamp() {
