@@ -2,10 +2,8 @@
 
 #include "simctl/device-set-watcher.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <QStringList>
 
@@ -29,14 +27,20 @@ DeviceSetWatcher::DeviceSetWatcher(QString folder, QObject* parent)
     watchDeviceFolders();
 }
 
+// One stat and no more: every write in a device's folder comes here, and a booted device writes a lot.
 DeviceSetWatcher::PlistStamp DeviceSetWatcher::plistStampOf(const QString& deviceFolder)
 {
-    const QString path = deviceFolder + QStringLiteral("/device.plist");
+    const QByteArray path = QFile::encodeName(deviceFolder + QStringLiteral("/device.plist"));
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(path.constData(), &info) != 0)
         return {};
+#if defined(Q_OS_DARWIN)
+    const timespec& modified = info.st_mtimespec;
+#else
+    const timespec& modified = info.st_mtim;
+#endif
     return {true, static_cast<quint64>(info.st_ino), static_cast<qint64>(info.st_size),
-            QFileInfo(path).lastModified().toMSecsSinceEpoch()};
+            static_cast<qint64>(modified.tv_sec) * 1'000'000'000 + modified.tv_nsec};
 }
 
 void DeviceSetWatcher::onFolderChanged(const QString& folder)

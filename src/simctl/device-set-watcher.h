@@ -42,7 +42,7 @@ private:
         bool exists = false;
         quint64 fileNumber = 0;
         qint64 size = 0;
-        qint64 modified = 0;
+        qint64 modifiedNs = 0;
         bool operator==(const PlistStamp&) const = default;
     };
     [[nodiscard]] static PlistStamp plistStampOf(const QString& deviceFolder);
