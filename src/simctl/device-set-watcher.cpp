@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QStringList>
 
@@ -12,6 +13,15 @@
 #include <sys/stat.h>
 
 namespace simctl {
+
+namespace {
+
+QString plistIn(const QString& deviceFolder)
+{
+    return deviceFolder + QStringLiteral("/device.plist");
+}
+
+} // namespace
 
 QString deviceSetFolder()
 {
@@ -23,14 +33,14 @@ DeviceSetWatcher::DeviceSetWatcher(QString folder, QObject* parent)
     , m_folder(std::move(folder))
 {
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &DeviceSetWatcher::onFolderChanged);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &DeviceSetWatcher::onPlistChanged);
     m_isComplete = m_watcher.addPath(m_folder);
-    watchDeviceFolders();
+    watchDevices();
 }
 
-// One stat and no more: every write in a device's folder comes here, and a booted device writes a lot.
 DeviceSetWatcher::PlistStamp DeviceSetWatcher::plistStampOf(const QString& deviceFolder)
 {
-    const QByteArray path = QFile::encodeName(deviceFolder + QStringLiteral("/device.plist"));
+    const QByteArray path = QFile::encodeName(plistIn(deviceFolder));
     struct stat info {};
     if (::stat(path.constData(), &info) != 0)
         return {};
@@ -45,26 +55,51 @@ DeviceSetWatcher::PlistStamp DeviceSetWatcher::plistStampOf(const QString& devic
 
 void DeviceSetWatcher::onFolderChanged(const QString& folder)
 {
-    // Only the set's own folder gains and loses device folders; in a device's folder only its
-    // device.plist says anything that simctl lists.
     if (folder == m_folder) {
-        if (watchDeviceFolders())
+        if (watchDevices())
             emit changed();
         return;
     }
-    const auto known = m_plists.find(folder);
-    if (known == m_plists.end())
-        return;
+    // A device folder is watched only while it has no device.plist.
+    if (m_devices.contains(folder))
+        lookAgain(folder);
+}
+
+void DeviceSetWatcher::onPlistChanged(const QString& plist)
+{
+    const QString folder = QFileInfo(plist).path();
+    if (m_devices.contains(folder))
+        lookAgain(folder);
+}
+
+// A watch on a file holds on to the file, not its name: once a new device.plist has been renamed
+// over it, or it was removed, the watch is made anew on whatever the name now holds.
+void DeviceSetWatcher::lookAgain(const QString& folder)
+{
+    m_watcher.removePaths({plistIn(folder), folder});
+    const bool watched = watchDevice(folder);
+    if (!watched && m_isComplete && QDir(folder).exists()) {
+        m_isComplete = false;
+        emit becameIncomplete();
+    }
+    PlistStamp& known = m_devices[folder];
     const PlistStamp now = plistStampOf(folder);
-    if (now == *known)
+    if (now == known)
         return;
-    *known = now;
+    known = now;
     emit changed();
 }
 
-// Keeps exactly the set's device folders watched, all added in one call: some systems rebuild their
-// whole watch for each call, which a thousand devices one by one would make quadratic.
-bool DeviceSetWatcher::watchDeviceFolders()
+// Its device.plist where there is one, else its folder, so that the plist's arrival is heard.
+bool DeviceSetWatcher::watchDevice(const QString& folder)
+{
+    const QString plist = plistIn(folder);
+    return (QFileInfo::exists(plist) && m_watcher.addPath(plist)) || m_watcher.addPath(folder);
+}
+
+// Keeps exactly the set's devices watched, all added in one call: some systems rebuild their whole
+// watch for each call, which a thousand devices one by one would make quadratic.
+bool DeviceSetWatcher::watchDevices()
 {
     const QDir set(m_folder);
     QSet<QString> present;
@@ -72,12 +107,12 @@ bool DeviceSetWatcher::watchDeviceFolders()
         present.insert(set.filePath(name));
 
     QStringList gone;
-    for (auto known = m_plists.begin(); known != m_plists.end();) {
+    for (auto known = m_devices.begin(); known != m_devices.end();) {
         if (present.contains(known.key())) {
             ++known;
         } else {
-            gone.append(known.key());
-            known = m_plists.erase(known);
+            gone << known.key() << plistIn(known.key());
+            known = m_devices.erase(known);
         }
     }
     if (!gone.isEmpty())
@@ -85,17 +120,18 @@ bool DeviceSetWatcher::watchDeviceFolders()
 
     QStringList added;
     for (const QString& folder : present) {
-        if (!m_plists.contains(folder)) {
-            added.append(folder);
-            m_plists.insert(folder, plistStampOf(folder));
-        }
+        if (m_devices.contains(folder))
+            continue;
+        const PlistStamp plist = plistStampOf(folder);
+        m_devices.insert(folder, plist);
+        added << (plist.exists ? plistIn(folder) : folder);
     }
     if (added.isEmpty())
         return !gone.isEmpty();
     const QStringList refused = m_watcher.addPaths(added);
-    // A device folder removed since it was listed cannot be watched either; that is no gap.
+    // A device removed since it was listed cannot be watched either; that is no gap.
     const bool refusedAny = std::any_of(refused.cbegin(), refused.cend(),
-                                        [](const QString& folder) { return QDir(folder).exists(); });
+                                        [](const QString& path) { return QFileInfo::exists(path); });
     if (refusedAny && m_isComplete) {
         m_isComplete = false;
         emit becameIncomplete();

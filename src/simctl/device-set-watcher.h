@@ -15,19 +15,17 @@ namespace simctl {
 
 // Tells when what simctl lists of a device set may have changed: a device folder added or
 // removed, or a device's device.plist written (a device booted, shut down or renamed). It watches
-// the set's folder and each device's folder rather than the files, because a file replaced by a
-// rename is a new file that a watch on the old one never hears of. Everything else that a device
-// writes (its data/ folder, logs, caches) wakes it at most for a look at the device.plist, and says
-// nothing: on macOS the system reports every write below a watched folder, and a booted device
-// writes all the time.
+// the set's folder and each device's device.plist, and a device's folder only while it has none;
+// everything else that a device writes (its data/ folder, logs, caches) is not watched at all, so
+// it costs nothing however much a booted device writes.
 class DeviceSetWatcher : public QObject {
     Q_OBJECT
 
 public:
     explicit DeviceSetWatcher(QString folder, QObject* parent = nullptr);
 
-    // Whether every folder of the set is watched. The system may refuse a watch (too many of them,
-    // a folder that cannot be read); the folders it did accept are still watched.
+    // Whether every device of the set is watched. The system may refuse a watch (too many of them,
+    // a folder that cannot be read); the ones it did accept are still watched.
     [[nodiscard]] bool isComplete() const { return m_isComplete; }
 
 signals:
@@ -48,12 +46,16 @@ private:
     [[nodiscard]] static PlistStamp plistStampOf(const QString& deviceFolder);
 
     void onFolderChanged(const QString& folder);
+    void onPlistChanged(const QString& plist);
+    void lookAgain(const QString& deviceFolder);
+    bool watchDevice(const QString& deviceFolder);
     // Whether a device came or went.
-    bool watchDeviceFolders();
+    bool watchDevices();
 
     QString m_folder;
     QFileSystemWatcher m_watcher{this};
-    QHash<QString, PlistStamp> m_plists;
+    // Each device's folder, with its device.plist as last seen.
+    QHash<QString, PlistStamp> m_devices;
     bool m_isComplete = true;
 };
 
