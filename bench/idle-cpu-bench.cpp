@@ -3,24 +3,31 @@
 // Case 7: the processor time that the idle real app takes over a minute while its device set stays
 // unchanged: the app watching the set under its home, against the same app finding no set there
 // (the tools keep it elsewhere), which watches nothing. The two run as children at the same time:
-// idle, they do not compete, and whatever else the machine does meanwhile reaches both.
-// VELKARO_BENCH_IDLE_SECONDS shortens the minute for a quick try.
+// idle, they do not compete, and whatever else the machine does meanwhile reaches both. Then the
+// same pair while a booted device writes all the time in its folder and in its data/ folder, as a
+// running simulator does, without touching its device.plist: none of it should cost the watching app
+// anything. VELKARO_BENCH_IDLE_SECONDS shortens the minute for a quick try.
 #include "child-process.h"
 #include "real-root.h"
 #include "run-benchmarks.h"
 #include "simulated-device-set.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -98,11 +105,86 @@ IdleSpan idleSpanOf(StartedChild& child)
     return span;
 }
 
+// A booted device at work, on a thread of the benchmark's own so that neither child pays for it:
+// every few milliseconds one write in the device's folder and one in its data/ folder, in turn a log
+// appended to, a file rewritten whole, a file created and that file removed.
+class BusyDevice {
+public:
+    explicit BusyDevice(const QString& deviceFolder)
+        : m_writer(&BusyDevice::writeUntilStopped, this, deviceFolder)
+    {
+    }
+    ~BusyDevice()
+    {
+        if (m_writer.joinable())
+            stop();
+    }
+
+    // Stops the writes. Returns what went wrong, or nothing when every write was made.
+    std::string stop()
+    {
+        m_stop = true;
+        m_writer.join();
+        return m_failure;
+    }
+
+    // Once stopped.
+    [[nodiscard]] long long writes() const { return m_writes; }
+
+private:
+    // A few milliseconds, as a running simulator writes; far more often than the watch's quiet
+    // period, so that a watch that let them through would start a listing every second.
+    static constexpr std::chrono::milliseconds writeInterval{5};
+
+    void writeUntilStopped(const QString& deviceFolder)
+    {
+        const std::array folders{QDir(deviceFolder), QDir(deviceFolder + QStringLiteral("/data"))};
+        for (int turn = 0; !m_stop; ++turn) {
+            for (const QDir& folder : folders) {
+                if (!writeIn(folder, turn)) {
+                    m_failure = "the device could not write in " + folder.path().toStdString();
+                    return;
+                }
+                ++m_writes;
+            }
+            std::this_thread::sleep_for(writeInterval);
+        }
+    }
+
+    static bool writeIn(const QDir& folder, int turn)
+    {
+        static const QByteArray line = "what a running device writes\n";
+        const auto writeTo = [&](const QString& name, QIODevice::OpenMode mode) {
+            QFile file(folder.filePath(name));
+            return file.open(mode) && file.write(line) == line.size();
+        };
+        switch (turn % 4) {
+        case 0:
+            return writeTo(QStringLiteral("activity.log"), QIODevice::Append);
+        case 1:
+            return writeTo(QStringLiteral("state"), QIODevice::WriteOnly | QIODevice::Truncate);
+        case 2:
+            return writeTo(QStringLiteral("scratch"), QIODevice::WriteOnly);
+        default:
+            return QFile::remove(folder.filePath(QStringLiteral("scratch")));
+        }
+    }
+
+    std::atomic<bool> m_stop = false;
+    // The writer's own until it is joined.
+    long long m_writes = 0;
+    std::string m_failure;
+    // Last, so that it starts once the rest is made.
+    std::thread m_writer;
+};
+
 struct Scratch {
     QTemporaryDir folder;
     QString home = folder.filePath(QStringLiteral("home"));
     QString setFolder = home + QStringLiteral("/Library/Developer/CoreSimulator/Devices");
     QString homeWithoutSet = folder.filePath(QStringLiteral("home-without-set"));
+    // Booted, with a data/ folder: the device that writes.
+    QString busyDevice;
 };
 
 const Scratch& scratch()
@@ -111,12 +193,16 @@ const Scratch& scratch()
         Scratch folders;
         QDir().mkpath(folders.homeWithoutSet);
         makeDeviceSet(simulatedToolsWithSetInHome(folders.home));
+        const QString udid = QDir(folders.setFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0);
+        writeDeviceState(folders.setFolder, udid, bootedStateCode);
+        folders.busyDevice = QDir(folders.setFolder).filePath(udid);
+        QDir(folders.busyDevice).mkpath(QStringLiteral("data"));
         return folders;
     }();
     return made;
 }
 
-void idleCpu(benchmark::State& state)
+void idleCpu(benchmark::State& state, bool deviceWrites)
 {
     const Scratch& folders = scratch();
     const QList<std::pair<QString, QString>> app = offscreenAppEnvironment(folders.folder.path());
@@ -125,6 +211,10 @@ void idleCpu(benchmark::State& state)
     notWatching.append({QStringLiteral("HOME"), folders.homeWithoutSet});
 
     for (auto _ : state) {
+        // Writing before the children start, so that it goes on over their whole idle span.
+        std::optional<BusyDevice> device;
+        if (deviceWrites)
+            device.emplace(folders.busyDevice);
         StartedChild ours = startChild(watchingRole, watching);
         StartedChild floor = startChild(notWatchingRole, notWatching);
         IdleSpan oursSpan;
@@ -138,6 +228,8 @@ void idleCpu(benchmark::State& state)
                 failure = error.what();
             }
         }
+        if (device && failure.empty())
+            failure = device->stop();
         if (failure.empty() && (!oursSpan.watching || floorSpan.watching))
             failure = "the app watched the device set where it should not, or did not where it should";
         if (!failure.empty()) {
@@ -147,6 +239,8 @@ void idleCpu(benchmark::State& state)
         state.SetIterationTime(oursSpan.seconds);
         state.counters["ours_cpu_seconds"] = oursSpan.processorSeconds;
         state.counters["floor_cpu_seconds"] = floorSpan.processorSeconds;
+        if (device)
+            state.counters["device_writes"] = static_cast<double>(device->writes());
     }
 }
 
@@ -154,7 +248,16 @@ void idleCpu(benchmark::State& state)
 
 // One pair of children per repetition: the medians that scripts/bench reads are medians over fresh
 // processes.
-BENCHMARK(idleCpu)->Name("idle-cpu")->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(idleCpu, quiet, false)
+    ->Name("idle-cpu")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(idleCpu, device_writing, true)
+    ->Name("idle-cpu/device-writing")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {

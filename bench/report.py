@@ -36,6 +36,10 @@ CASES = [
     # Idle is near zero on both sides: the tolerance is the measurement's resolution, and then some.
     ("7. idle processor time over 60 s", "idle-cpu", "idle-cpu", ("ours_cpu_seconds", "floor_cpu_seconds"),
      ("within", 1.05, 0.010)),
+    # The same floor, which watches nothing: the writes that the watch hears and lets pass must
+    # cost no more than the idle case's tolerance.
+    ("7. idle processor time over 60 s, a booted device writing", "idle-cpu/device-writing",
+     "idle-cpu/device-writing", ("ours_cpu_seconds", "floor_cpu_seconds"), ("within", 1.05, 0.010)),
     ("8. follow-up of 1,000 devices, one state changed", "follow-up/ours/1000", "follow-up/floor/1000", "time",
      ("ratio", 0.5)),
     ("8. cards on screen not kept by the follow-up", "follow-up/ours/1000", "follow-up/floor/1000",

@@ -28,13 +28,10 @@ prepare_newest_root_locked() {
     echo "Reusing the Debian $newest_suite root in $newest_root."
     return 0
   fi
-  echo "Making the Debian $newest_suite root in $newest_root."
-  local started=$SECONDS
-  make_root "$newest_suite" "$newest_root" || return
-  as_root install -D -m 644 scripts/lib/install-deps.sh "$newest_root/opt/velkaro/install-deps.sh" &&
+  make_root "$newest_suite" "$newest_root" &&
+    as_root install -D -m 644 scripts/lib/install-deps.sh "$newest_root/opt/velkaro/install-deps.sh" &&
     run_in_root "$newest_root" root / bash -c 'source /opt/velkaro/install-deps.sh && install_with_apt' &&
-    set_root_stamp "$newest_root" "$stamp" || return
-  echo "Made the root in $((SECONDS - started)) s."
+    set_root_stamp "$newest_root" "$stamp"
 }
 
 run_in_newest_root() { # root|caller DIR COMMAND...

@@ -54,8 +54,16 @@ with_root_lock() { # ROOT COMMAND...
   ) 9>>"$lock"
 }
 
-# Makes ROOT anew: a minimal Debian SUITE with nothing installed beyond apt's own base.
+# Makes ROOT anew: a minimal Debian SUITE with nothing installed beyond apt's own base. Says so,
+# and how long it took.
 make_root() { # SUITE ROOT
+  local suite=$1 root=$2 started=$SECONDS
+  echo "Making the Debian $suite root in $root."
+  make_bare_root "$suite" "$root" || return
+  echo "Made the root in $((SECONDS - started)) s."
+}
+
+make_bare_root() { # SUITE ROOT
   local suite=$1 root=$2
   as_root rm -rf "$root"
   local options=(--variant=minbase --mode=root) option

@@ -33,10 +33,7 @@ prepare_setup_root_locked() {
     echo "Proven: the set-up of these install and build scripts was proven in $setup_root."
     return 0
   fi
-  echo "Making an empty Debian $setup_suite root in $setup_root."
-  local started=$SECONDS
-  make_root "$setup_suite" "$setup_root" || return
-  echo "Made the root in $((SECONDS - started)) s."
+  make_root "$setup_suite" "$setup_root"
 }
 
 # Runs scripts/run in the empty root under Xvfb, which stands in for the user's display (a user
