@@ -75,35 +75,35 @@ if(NOT result EQUAL 0 OR NOT output MATCHES "Listed 12 devices")
   message(FATAL_ERROR "The installed copy did not show the listed devices (exit: ${result}).\n"
     "stdout:\n${output}\nstderr:\n${errors}")
 endif()
-if(DEFINED ENV{LD_DEBUG})
-  # Qt's deployment script also copies system libraries, the C library among them, which come from
-  # the system as they should; Qt's and QCoro's must come from the copy, not from the system's Qt.
-  string(REGEX MATCHALL "calling init: [^\n]*/lib(Qt6|QCoro6)[^\n/]*" loads "${errors}")
-  file(REAL_PATH "${PREFIX}" real_prefix)
+# fail_on_loads_outside(LOADED PREFIX ALLOWED WHAT): every line of the loader's account that
+# matches LOADED names, after PREFIX, a path that must match ALLOWED.
+function(fail_on_loads_outside loaded prefix allowed what)
+  string(REGEX MATCHALL "${loaded}" loads "${errors}")
   set(outside "")
   foreach(load IN LISTS loads)
-    string(REGEX REPLACE "^calling init: " "" path "${load}")
-    if(NOT path MATCHES "^(${PREFIX}/|${real_prefix}/)")
-      string(APPEND outside "  ${path}\n")
-    endif()
-  endforeach()
-  if(NOT loads OR outside)
-    message(FATAL_ERROR "The installed copy loaded Qt from outside itself (or said nothing of it):\n"
-      "${outside}")
-  endif()
-endif()
-if(DEFINED ENV{DYLD_PRINT_LIBRARIES})
-  string(REGEX MATCHALL "dyld\\[[0-9]+\\]: <[^>]*> ([^\n]+)|dyld\\[[0-9]+\\]: ([^<\n][^\n]*)" loads "${errors}")
-  file(REAL_PATH "${bundle}" real_bundle)
-  set(outside "")
-  foreach(load IN LISTS loads)
-    string(REGEX REPLACE "^dyld\\[[0-9]+\\]: (<[^>]*> )?" "" path "${load}")
-    if(NOT path MATCHES "^(${bundle}/|${real_bundle}/|/System/|/usr/lib/|/Library/Apple/)")
+    string(REGEX REPLACE "^${prefix}" "" path "${load}")
+    if(NOT path MATCHES "${allowed}")
       string(APPEND outside "  ${path}\n")
     endif()
   endforeach()
   if(outside)
-    message(FATAL_ERROR "The installed copy loaded libraries from outside itself:\n${outside}")
+    message(FATAL_ERROR "The installed copy loaded ${what} from outside itself:\n${outside}")
   endif()
+endfunction()
+
+if(DEFINED ENV{LD_DEBUG})
+  # Qt's deployment script also copies system libraries, the C library among them, which come from
+  # the system as they should; Qt's and QCoro's must come from the copy, not from the system's Qt.
+  if(NOT errors MATCHES "calling init: [^\n]*/libQt6Core")
+    message(FATAL_ERROR "The loader did not say where the installed copy found Qt:\n${errors}")
+  endif()
+  file(REAL_PATH "${PREFIX}" real_prefix)
+  fail_on_loads_outside("calling init: [^\n]*/lib(Qt6|QCoro6)[^\n/]*" "calling init: "
+    "^(${PREFIX}/|${real_prefix}/)" "Qt")
+endif()
+if(DEFINED ENV{DYLD_PRINT_LIBRARIES})
+  file(REAL_PATH "${bundle}" real_bundle)
+  fail_on_loads_outside("dyld\\[[0-9]+\\]: [^\n]+" "dyld\\[[0-9]+\\]: (<[^>]*> )?"
+    "^(${bundle}/|${real_bundle}/|/System/|/usr/lib/|/Library/Apple/)" "libraries")
 endif()
 message("${output}")
