@@ -56,6 +56,9 @@ Item {
             card.focusMoveRequested(0)
         else if (event.key === Qt.Key_End)
             card.focusMoveRequested(-1)
+        else if (event.isAutoRepeat && [Qt.Key_Return, Qt.Key_Enter, Qt.Key_F].includes(event.key))
+            // A key held down repeats; a boot or a flip of the heart is one press.
+            event.accepted = true
         else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
             card.bootRequested(card.udid)
         else if (event.key === Qt.Key_F)

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -151,6 +152,36 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(focusedUdid(), udidAt(1), operationTimeLimitMs);
         QTest::keyClick(m_root.window(), Qt::Key_Backtab, Qt::ShiftModifier);
         QTRY_VERIFY_WITH_TIMEOUT(inSearchField(), operationTimeLimitMs);
+    }
+
+    // Return or F held down boots once and flips the heart once, however long the key repeats.
+    void heldKeysActOnce()
+    {
+        startApp();
+        // The second device, which is shut down.
+        firstEntry()->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_root.window(), Qt::Key_Down);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedUdid(), udidAt(1), operationTimeLimitMs);
+        const QString udid = udidAt(1);
+        QStringList messages;
+        connect(m_root.pageState(), &SimulatorListPageState::messageShown, this,
+                [&](const QString& text) { messages << text; });
+
+        for (const auto& [key, text] :
+             {std::pair{Qt::Key_Return, QStringLiteral("\r")}, std::pair{Qt::Key_F, QStringLiteral("f")}}) {
+            for (int press = 0; press < 6; ++press) {
+                QKeyEvent held(QEvent::KeyPress, key, Qt::NoModifier, text, press > 0);
+                QGuiApplication::sendEvent(m_root.window(), &held);
+            }
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+            QGuiApplication::sendEvent(m_root.window(), &release);
+        }
+
+        QCOMPARE(m_root.pageState()->favoriteSimulators(), QStringList{udid});
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, operationTimeLimitMs);
+        // Boots that the repeats had started would have ended by now, beside the first.
+        QTest::qWait(1000);
+        QCOMPARE(messages, QStringList{QStringLiteral("Successfully booted simulator with UUID: ") + udid});
     }
 
     // F flips the focused card's heart, Copy copies its identifier and Return boots its device.
