@@ -73,28 +73,28 @@ void DeviceSetWatcher::onPlistChanged(const QString& plist)
 }
 
 // A watch on a file holds on to the file, not its name: once a new device.plist has been renamed
-// over it, or it was removed, the watch is made anew on whatever the name now holds.
+// over it, or it was removed, the watch is made anew on whatever the name now holds: the plist where
+// there is one, else the device's folder, so that the plist's arrival is heard.
 void DeviceSetWatcher::lookAgain(const QString& folder)
 {
     m_watcher.removePaths({plistIn(folder), folder});
-    const bool watched = watchDevice(folder);
-    if (!watched && m_isComplete && QDir(folder).exists()) {
-        m_isComplete = false;
-        emit becameIncomplete();
-    }
-    PlistStamp& known = m_devices[folder];
     const PlistStamp now = plistStampOf(folder);
+    const bool watched = (now.exists && m_watcher.addPath(plistIn(folder))) || m_watcher.addPath(folder);
+    if (!watched && QDir(folder).exists())
+        noteRefusedWatch();
+    PlistStamp& known = m_devices[folder];
     if (now == known)
         return;
     known = now;
     emit changed();
 }
 
-// Its device.plist where there is one, else its folder, so that the plist's arrival is heard.
-bool DeviceSetWatcher::watchDevice(const QString& folder)
+void DeviceSetWatcher::noteRefusedWatch()
 {
-    const QString plist = plistIn(folder);
-    return (QFileInfo::exists(plist) && m_watcher.addPath(plist)) || m_watcher.addPath(folder);
+    if (!m_isComplete)
+        return;
+    m_isComplete = false;
+    emit becameIncomplete();
 }
 
 // Keeps exactly the set's devices watched, all added in one call: some systems rebuild their whole
@@ -132,10 +132,8 @@ bool DeviceSetWatcher::watchDevices()
     // A device removed since it was listed cannot be watched either; that is no gap.
     const bool refusedAny = std::any_of(refused.cbegin(), refused.cend(),
                                         [](const QString& path) { return QFileInfo::exists(path); });
-    if (refusedAny && m_isComplete) {
-        m_isComplete = false;
-        emit becameIncomplete();
-    }
+    if (refusedAny)
+        noteRefusedWatch();
     return true;
 }
 

@@ -48,7 +48,8 @@ private:
     void onFolderChanged(const QString& folder);
     void onPlistChanged(const QString& plist);
     void lookAgain(const QString& deviceFolder);
-    bool watchDevice(const QString& deviceFolder);
+    // The system refused a watch: the set is no longer complete, which is said once.
+    void noteRefusedWatch();
     // Whether a device came or went.
     bool watchDevices();
 
