@@ -24,7 +24,7 @@ prepare_newest_root() {
 prepare_newest_root_locked() {
   local stamp
   stamp=$(newest_root_stamp)
-  if [ "$(root_stamp "$newest_root")" = "$stamp" ]; then
+  if root_has_stamp "$newest_root" "$stamp"; then
     echo "Reusing the Debian $newest_suite root in $newest_root."
     return 0
   fi

@@ -34,8 +34,8 @@ host_debian_mirror() {
   fi
 }
 
-root_stamp() { # ROOT: the stamp it holds, empty when none
-  cat "$1/.velkaro-stamp" 2>/dev/null || true
+root_has_stamp() { # ROOT STAMP: whether ROOT holds STAMP
+  [ "$(cat "$1/.velkaro-stamp" 2>/dev/null)" = "$2" ]
 }
 
 set_root_stamp() { # ROOT STAMP

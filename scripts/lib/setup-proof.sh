@@ -29,7 +29,7 @@ prepare_setup_root() {
 }
 
 prepare_setup_root_locked() {
-  if [ "$(root_stamp "$setup_root")" = "$(setup_root_stamp)" ]; then
+  if root_has_stamp "$setup_root" "$(setup_root_stamp)"; then
     echo "Proven: the set-up of these install and build scripts was proven in $setup_root."
     return 0
   fi
@@ -40,7 +40,7 @@ prepare_setup_root_locked() {
 # brings one; scripts/run does not install it), and expects the application to show the simulated
 # tools' twelve devices. Logs to build-setup/setup.log.
 prove_setup() {
-  if [ "$(root_stamp "$setup_root")" = "$(setup_root_stamp)" ]; then
+  if root_has_stamp "$setup_root" "$(setup_root_stamp)"; then
     echo "The set-up was proven before for these scripts: nothing to prove."
     return 0
   fi
