@@ -7,8 +7,8 @@
 
 #include <optional>
 
-// What a run raises when a command cannot be split, cannot be started or ends with a non-zero exit
-// code. Only the last of these carries the command's result.
+// What a run raises when a command cannot be split, cannot be started, ends with a non-zero exit
+// code or does not end in time. Only the non-zero exit code carries the command's result.
 class CommandFailure : public Failure {
 public:
     CommandFailure(QString message, std::optional<CommandResult> result);
@@ -18,4 +18,11 @@ public:
 
 private:
     std::optional<CommandResult> m_result;
+};
+
+// What a run raises when a command did not end within the runner's time limit and was ended. It
+// carries no result: what the command printed before it was ended is a partial answer.
+class CommandTimeoutFailure : public CommandFailure {
+public:
+    using CommandFailure::CommandFailure;
 };

@@ -14,10 +14,13 @@
 #include <QProcess>
 #include <QPromise>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -26,6 +29,11 @@
 #include <unistd.h>
 
 namespace {
+
+struct RunRules {
+    CommandRunner::AtQuit atQuit;
+    std::optional<std::chrono::milliseconds> timeLimit;
+};
 
 struct WorkingDirectory {
     QString path;
@@ -142,7 +150,38 @@ void appendInPlace(QByteArray& bytes, const QByteArray& chunk)
     bytes.append(chunk);
 }
 
-QCoro::Task<CommandResult> runOne(CommandLine command, CommandRunner::AtQuit atQuit)
+// Made in the child between its fork and its exec, so only async-signal-safe calls.
+std::function<void()> childSetup(const RunRules& rules)
+{
+    const bool leadsGroup = rules.timeLimit.has_value();
+    const bool ignoresBrokenPipes = rules.atQuit == CommandRunner::AtQuit::LetCommandFinish;
+    return [leadsGroup, ignoresBrokenPipes] {
+        // A command that may have to be ended leads a process group of its own, so that ending it
+        // ends what it started as well: xcrun can run the tool it finds as a child of its own.
+        if (leadsGroup)
+            ::setpgid(0, 0);
+        // A command that outlives us still writes to the pipes that we read, and once we are gone
+        // a write would kill it with SIGPIPE partway through its work. With the signal ignored, which
+        // lasts across the exec, the write fails instead and the command carries on.
+        if (ignoresBrokenPipes)
+            ::signal(SIGPIPE, SIG_IGN);
+    };
+}
+
+void endCommand(QProcess& process, bool leadsGroup)
+{
+    const qint64 child = process.processId();
+    if (leadsGroup && child > 0)
+        ::kill(-static_cast<pid_t>(child), SIGKILL);
+    process.kill();
+}
+
+QString secondsText(std::chrono::milliseconds duration)
+{
+    return QString::number(static_cast<double>(duration.count()) / 1000.0) + QStringLiteral(" s");
+}
+
+QCoro::Task<CommandResult> runOne(CommandLine command, RunRules rules)
 {
     const QString commandLine = displayCommandLine(command);
     console::writeLines(console::Stream::Output, QStringLiteral("$ ") + commandLine);
@@ -159,6 +198,8 @@ QCoro::Task<CommandResult> runOne(CommandLine command, CommandRunner::AtQuit atQ
     process.setWorkingDirectory(directory.path);
     // A child that reads its input gets an end of file instead of waiting for us forever.
     process.setStandardInputFile(QProcess::nullDevice());
+    process.setChildProcessModifier(childSetup(rules));
+    const bool leadsGroup = rules.timeLimit.has_value();
     QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [&] {
         const QByteArray chunk = process.readAllStandardOutput();
         appendInPlace(standardOutput, chunk);
@@ -174,15 +215,25 @@ QCoro::Task<CommandResult> runOne(CommandLine command, CommandRunner::AtQuit atQ
     // and its child runs on. That is what a command that must finish needs; any other one is ended
     // here, since left alone it would run on as an orphan or end as a zombie that nobody reaps.
     QCoreApplication* application = QCoreApplication::instance();
-    if (application && atQuit == CommandRunner::AtQuit::EndCommand) {
-        QObject::connect(application, &QCoreApplication::aboutToQuit, &process, [&process] {
-            process.kill();
+    if (application && rules.atQuit == CommandRunner::AtQuit::EndCommand) {
+        QObject::connect(application, &QCoreApplication::aboutToQuit, &process, [&process, leadsGroup] {
+            endCommand(process, leadsGroup);
             process.waitForFinished();
         });
     }
 
+    bool timedOut = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &process, [&process, &timedOut, leadsGroup] {
+        timedOut = true;
+        endCommand(process, leadsGroup);
+    });
+
     QFuture<bool> ended = whenEnded(process);
     process.start();
+    if (rules.timeLimit)
+        deadline.start(*rules.timeLimit);
     if (!co_await ended)
         reportStartFailure(started, commandLine, process.errorString(), directory);
 
@@ -192,6 +243,12 @@ QCoro::Task<CommandResult> runOne(CommandLine command, CommandRunner::AtQuit atQ
         appendInPlace(channel == QProcess::StandardOutput ? standardOutput : standardError, rest);
         console::copy(channel == QProcess::StandardOutput ? console::Stream::Output : console::Stream::Errors,
                       rest);
+    }
+    if (timedOut) {
+        throw CommandTimeoutFailure(commandLine + QStringLiteral(", did not answer within ") +
+                                        secondsText(*rules.timeLimit) +
+                                        QStringLiteral(", workingDirectory: ") + directory.path,
+                                    std::nullopt);
     }
 
     CommandResult result;
@@ -226,14 +283,13 @@ Turn takeTurn(QFuture<void>& latest)
 }
 
 // Touches nothing of the runner, which may be gone before the run ends.
-QCoro::Task<QList<CommandResult>> runInTurn(Turn turn, QList<CommandLine> commands,
-                                            CommandRunner::AtQuit atQuit)
+QCoro::Task<QList<CommandResult>> runInTurn(Turn turn, QList<CommandLine> commands, RunRules rules)
 {
     const auto endTurn = qScopeGuard([&turn] { turn.own.finish(); });
     co_await turn.previous;
     QList<CommandResult> results;
     for (CommandLine& command : commands)
-        results.append(co_await runOne(std::move(command), atQuit));
+        results.append(co_await runOne(std::move(command), rules));
     co_return results;
 }
 
@@ -248,11 +304,11 @@ CommandRunner::CommandRunner(AtQuit atQuit, QObject* parent)
 QCoro::Task<QList<CommandResult>> CommandRunner::run(QString script)
 {
     QList<CommandLine> commands = splitScript(script);
-    co_return co_await runInTurn(takeTurn(m_previousRun), std::move(commands), m_atQuit);
+    co_return co_await runInTurn(takeTurn(m_previousRun), std::move(commands), RunRules{m_atQuit, m_timeLimit});
 }
 
 QCoro::Task<QList<CommandResult>> CommandRunner::run(CommandLine command)
 {
     QList<CommandLine> commands{std::move(command)};
-    co_return co_await runInTurn(takeTurn(m_previousRun), std::move(commands), m_atQuit);
+    co_return co_await runInTurn(takeTurn(m_previousRun), std::move(commands), RunRules{m_atQuit, m_timeLimit});
 }

@@ -11,6 +11,9 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+#include <optional>
+
 // Runs commands as child processes, with no shell between, in the application's current directory and
 // with its environment. Each command is echoed to our standard output as "$ " and its display form,
 // and its output is copied to our own streams as it arrives.
@@ -33,6 +36,11 @@ public:
 
     explicit CommandRunner(AtQuit atQuit = AtQuit::EndCommand, QObject* parent = nullptr);
 
+    // A command of a later run that has not ended this long after its start is ended, together with
+    // every process it started, and reaped; the run then throws CommandTimeoutFailure. Without a
+    // limit a command may take as long as it takes.
+    void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
+
     // Runs each command line of the script in turn, each to its end; yields one result per line, in
     // order. Throws CommandFailure (see command-failure.h) at the first line that cannot be split or
     // started or that ends with a non-zero exit code, without running the lines after it, and
@@ -46,6 +54,7 @@ public:
 
 private:
     AtQuit m_atQuit;
+    std::optional<std::chrono::milliseconds> m_timeLimit;
     // Settles when the latest run of this runner has ended; the next run waits for it.
     QFuture<void> m_previousRun;
 };

@@ -31,12 +31,15 @@ const char* const quitDuringBootArgument = "--quit-during-boot";
 const QString shutDownDevice = QStringLiteral("47FB21EB-325F-41C8-8C89-55C51C5A72E5");
 
 // Holds every boot until the test lets it go, after leaving its process number where the test
-// finds it, so that the boot certainly outlasts the application that started it. The simulated
-// tool then takes over the same process.
+// finds it, so that the boot certainly outlasts the application that started it. Released, it
+// reports progress, as the real tool may, to the streams that the application read before it went;
+// the simulated tool then takes over the same process.
 const QByteArray heldXcrun = R"(#!/bin/sh
 if [ "$2" = boot ]; then
   echo $$ > "$HELD_BOOT_PID.part" && mv "$HELD_BOOT_PID.part" "$HELD_BOOT_PID"
   while [ ! -e "$HELD_BOOT_RELEASE" ]; do sleep 0.01; done
+  echo "Booting $3"
+  echo "Booting $3" >&2
 fi
 exec "$VELKARO_SIMULATED_TOOLS/xcrun" "$@"
 )";
@@ -134,7 +137,8 @@ private slots:
         QVERIFY(QFile(releaseFile).open(QIODevice::WriteOnly));
         int status = 0;
         QCOMPARE(::waitpid(boot, &status, 0), boot);
-        QVERIFY(WIFEXITED(status));
+        QVERIFY2(WIFEXITED(status),
+                 qPrintable(QStringLiteral("the boot died of signal %1").arg(WTERMSIG(status))));
         QCOMPARE(WEXITSTATUS(status), 0);
 
         QFile tools(log);

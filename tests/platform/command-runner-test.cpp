@@ -20,6 +20,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): kill() is POSIX, not C++
 #include <unistd.h>
 
 namespace {
@@ -381,6 +382,46 @@ private slots:
         const QList<CommandResult> results = awaitTask(std::move(run));
         QCOMPARE(results.first().standardOutput(), QStringLiteral("early\nlate\n"));
         QVERIFY(out.text().endsWith(QStringLiteral("early\nlate\n")));
+    }
+
+    // A command past the time limit is ended with everything it started, and reaped; the run fails
+    // saying so, and what it printed on the way still reaches the console.
+    void commandPastTheTimeLimitEndsWithWhatItStarted()
+    {
+        QTemporaryDir directory;
+        const QString started = directory.filePath(QStringLiteral("started"));
+        const QString release = directory.filePath(QStringLiteral("release"));
+        const QString late = directory.filePath(QStringLiteral("late"));
+        CapturedStream out(STDOUT_FILENO);
+        CommandRunner runner;
+        runner.setTimeLimit(std::chrono::seconds(3));
+        // The shell waits for a child of its own, which would leave a mark once released.
+        const CommandLine command{
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"),
+             QStringLiteral("echo waiting; echo $$ > %1; (%2; touch %3) & wait")
+                 .arg(quoted(started), waitUntilExists(release), quoted(late))}};
+        std::optional<CommandTimeoutFailure> failure;
+        try {
+            awaitTask(runner.run(command));
+        } catch (const CommandTimeoutFailure& timeout) {
+            failure = timeout;
+        }
+
+        QVERIFY(failure.has_value());
+        QVERIFY(!failure->result().has_value());
+        QCOMPARE(failure->message(), displayCommandLine(command) +
+                                         QStringLiteral(", did not answer within 3 s, workingDirectory: ") +
+                                         QDir::currentPath());
+        QVERIFY(out.text().endsWith(QStringLiteral("waiting\n")));
+        QFile shell(started);
+        QVERIFY(shell.open(QIODevice::ReadOnly));
+        const pid_t shellProcess = shell.readAll().trimmed().toInt();
+        QVERIFY(shellProcess > 0);
+        QVERIFY(::kill(shellProcess, 0) != 0 && errno == ESRCH); // ended and reaped
+        QVERIFY(QFile(release).open(QIODevice::WriteOnly));
+        QTest::qWait(1000);
+        QVERIFY2(!QFile::exists(late), "the command's own child outlived it");
     }
 
     void twoRunnersRunSideBySide()
