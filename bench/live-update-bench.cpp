@@ -5,7 +5,7 @@
 // to learn of the change.
 #include "real-root.h"
 #include "run-benchmarks.h"
-#include "simctl/simulator-listing.h"
+#include "simctl/simulator-lister.h"
 #include "simulated-device-set.h"
 
 #include <QCoro/QCoroTask>
@@ -123,7 +123,7 @@ void liveUpdate(benchmark::State& state, FollowingApp& app)
 // What the page does for a follow-up before it updates its model.
 QCoro::Task<std::size_t> listDevices()
 {
-    const simctl::ListingOutput output = co_await simctl::listSimulators();
+    const simctl::ListingOutput output = co_await simctl::SimulatorLister().list();
     co_return output.devices({}).size();
 }
 

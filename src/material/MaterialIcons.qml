@@ -15,4 +15,5 @@ QtObject {
     readonly property string favoriteBorder: "\ue87e"
     readonly property string search: "\ue8b6"
     readonly property string close: "\ue5cd"
+    readonly property string contentCopy: "\ue14d"
 }

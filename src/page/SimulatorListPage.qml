@@ -105,8 +105,25 @@ Item {
                 visible: loadingBody.active
 
                 CircularProgressIndicator {
+                    id: progressIndicator
                     objectName: "progressIndicator"
                     anchors.centerIn: parent
+                }
+
+                Text {
+                    objectName: "slowListingText"
+                    anchors { top: progressIndicator.bottom; topMargin: 24; horizontalCenter: parent.horizontalCenter }
+                    width: Math.min(parent.width - 64, 480)
+                    visible: listState.isListingSlow
+                    text: qsTr("Still waiting for the developer tools. This usually means that the simulator "
+                               + "service is busy or stuck, or that Xcode is waiting to finish its first launch.")
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    color: MaterialTheme.onSurfaceVariant
+                    font: MaterialType.bodyMedium
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
         }
@@ -137,6 +154,50 @@ Item {
                         // Without these a screen reader finds the Retry button but not the reason.
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
+                    }
+
+                    Text {
+                        objectName: "errorHint"
+                        width: parent.width
+                        visible: listState.errorHint !== ""
+                        text: listState.errorHint
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        color: MaterialTheme.onSurface
+                        font: MaterialType.bodyMedium
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+
+                    // The command of the hint, in a terminal's type, selectable, with a button that
+                    // copies it whole.
+                    Row {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        visible: listState.errorHintCommand !== ""
+                        spacing: 4
+
+                        TextEdit {
+                            objectName: "errorHintCommand"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: listState.errorHintCommand
+                            textFormat: TextEdit.PlainText
+                            readOnly: true
+                            selectByMouse: true
+                            color: MaterialTheme.onSurface
+                            font.family: Qt.platform.os === "osx" ? "Menlo" : "monospace"
+                            font.pixelSize: MaterialType.bodyMedium.pixelSize
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
+
+                        IconButton {
+                            objectName: "copyHintCommandButton"
+                            anchors.verticalCenter: parent.verticalCenter
+                            glyph: MaterialIcons.contentCopy
+                            Accessible.name: qsTr("Copy command")
+                            onClicked: listState.copyToClipboard(listState.errorHintCommand)
+                        }
                     }
 
                     ElevatedButton {

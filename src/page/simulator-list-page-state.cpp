@@ -19,6 +19,9 @@
 SimulatorListPageState::SimulatorListPageState(QObject* parent)
     : QObject(parent)
 {
+    _slowListingNotice.setSingleShot(true);
+    _slowListingNotice.setInterval(_defaultSlowListingNoticeDelay);
+    connect(&_slowListingNotice, &QTimer::timeout, this, [this] { _setListingSlow(_isLoading); });
 }
 
 void SimulatorListPageState::componentComplete()
@@ -109,19 +112,26 @@ template <typename Change> void SimulatorListPageState::_changeState(Change&& ch
 QCoro::Task<> SimulatorListPageState::_fetchSimulators()
 {
     const ListingTicket listing = _startListing();
+    ++_userListingsRunning;
     const QPointer<SimulatorListPageState> self(this);
+    std::vector<simctl::SimulatorDevice> devices;
     try {
-        const simctl::ListingOutput output = co_await simctl::listSimulators();
+        const simctl::ListingOutput output = co_await _lister.list();
         if (!self)
             co_return;
         co_await _favoritesLoadEndedOrOverdue();
         if (!self)
             co_return;
-        _finishListing(listing, output.devices(_favoriteSimulators));
+        devices = output.devices(_favoriteSimulators);
     } catch (const std::exception& failure) {
-        if (self)
+        if (self) {
+            --_userListingsRunning;
             _failListing(listing, failure);
+        }
+        co_return;
     }
+    --_userListingsRunning;
+    _finishListing(listing, std::move(devices));
 }
 
 SimulatorListPageState::ListingTicket SimulatorListPageState::_nextListingTicket()
@@ -137,8 +147,21 @@ SimulatorListPageState::ListingTicket SimulatorListPageState::_startListing()
     _changeState([this] {
         _isLoading = true;
         _errorMessage.reset();
+        _errorRemedy.reset();
     });
+    if (!_slowListingNotice.isActive() && !_isListingSlow)
+        _slowListingNotice.start();
     return listing;
+}
+
+void SimulatorListPageState::_setListingSlow(bool isSlow)
+{
+    if (!isSlow)
+        _slowListingNotice.stop();
+    if (_isListingSlow == isSlow)
+        return;
+    _isListingSlow = isSlow;
+    emit isListingSlowChanged();
 }
 
 // A listing that ends after a later-started one has ended would show older states than the page
@@ -160,8 +183,10 @@ void SimulatorListPageState::_finishListing(ListingTicket listing,
         _simulators.replace(std::move(devices));
         // An earlier-started listing may have failed while this one ran; its error is older news.
         _errorMessage.reset();
+        _errorRemedy.reset();
         _isLoading = false;
     });
+    _setListingSlow(false);
     _followDeviceSet();
     _followUpChangesMissed();
 }
@@ -174,8 +199,10 @@ void SimulatorListPageState::_failListing(ListingTicket listing, const std::exce
     _newestEndedListing = listing.startOrder;
     _changeState([&] {
         _errorMessage = QStringLiteral("Error fetching simulators: ") + textFormOf(failure);
+        _errorRemedy = simctl::remedyForListingFailure(failure);
         _isLoading = false;
     });
+    _setListingSlow(false);
 }
 
 // The set is looked for after each listing rather than once at the start: on a machine whose tools
@@ -199,7 +226,7 @@ bool SimulatorListPageState::_showsList() const
 
 void SimulatorListPageState::_onFollowUpDue()
 {
-    if (_isFollowingUp || _isLoading) {
+    if (_isFollowingUp || _isLoading || _userListingsRunning > 0) {
         _followUpMissed = true;
         return;
     }
@@ -214,7 +241,7 @@ QCoro::Task<> SimulatorListPageState::_followUpSimulators()
     _isFollowingUp = true;
     const QPointer<SimulatorListPageState> self(this);
     try {
-        const simctl::ListingOutput output = co_await simctl::listSimulators();
+        const simctl::ListingOutput output = co_await _lister.list();
         if (!self)
             co_return;
         _isFollowingUp = false;
@@ -244,7 +271,7 @@ void SimulatorListPageState::_finishFollowUp(ListingTicket listing,
 // after every change heard.
 void SimulatorListPageState::_followUpChangesMissed()
 {
-    if (!_followUpMissed || _isFollowingUp || !_showsList())
+    if (!_followUpMissed || _isFollowingUp || _userListingsRunning > 0 || !_showsList())
         return;
     _followUpMissed = false;
     if (_followUpSchedule && _followUpSchedule->changesHeard() > _changesHeardByShownList)
@@ -358,8 +385,12 @@ QCoro::Task<> SimulatorListPageState::_saveFavoriteSimulators()
 {
     const QPointer<SimulatorListPageState> self(this);
     try {
-        if (_favoritesLoad == FavoritesLoad::NotLoaded)
+        if (_favoritesLoad == FavoritesLoad::NotLoaded) {
+            // A heart press never moves a card, not even by the load that it starts here: the list
+            // takes the stored favourites' order at the next listing.
+            _listedWithoutStoredFavorites = false;
             co_await _loadFavoriteSimulators();
+        }
         else
             co_await _favoritesLoadEnded();
         if (!self || _favoritesLoad != FavoritesLoad::Loaded)

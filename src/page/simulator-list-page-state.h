@@ -7,11 +7,14 @@
 #include "page/follow-up-schedule.h"
 #include "page/simulator-filter-model.h"
 #include "page/simulator-list-model.h"
+#include "simctl/listing-remedy.h"
+#include "simctl/simulator-lister.h"
 
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QStringList>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
 
@@ -33,7 +36,12 @@ class SimulatorListPageState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString filterText READ filterText WRITE setFilterText NOTIFY filterTextChanged)
     Q_PROPERTY(bool isFilterOpen READ isFilterOpen NOTIFY isFilterOpenChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    // Set while a listing that the user waits for has run longer than a listing should.
+    Q_PROPERTY(bool isListingSlow READ isListingSlow NOTIFY isListingSlowChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    // What the user can do about the failure, and the command for it; empty where nothing is known.
+    Q_PROPERTY(QString errorHint READ errorHint NOTIFY errorMessageChanged)
+    Q_PROPERTY(QString errorHintCommand READ errorHintCommand NOTIFY errorMessageChanged)
     Q_PROPERTY(BodyState bodyState READ bodyState NOTIFY bodyStateChanged)
     Q_PROPERTY(QStringList favoriteSimulators READ favoriteSimulators NOTIFY favoriteSimulatorsChanged)
 
@@ -51,7 +59,13 @@ public:
     void setFilterText(const QString& text);
     [[nodiscard]] bool isFilterOpen() const { return _isFilterOpen; }
     [[nodiscard]] bool isLoading() const { return _isLoading; }
+    [[nodiscard]] bool isListingSlow() const { return _isListingSlow; }
     [[nodiscard]] QString errorMessage() const { return _errorMessage.value_or(QString()); }
+    [[nodiscard]] QString errorHint() const { return _errorRemedy ? _errorRemedy->advice : QString(); }
+    [[nodiscard]] QString errorHintCommand() const
+    {
+        return _errorRemedy ? _errorRemedy->command : QString();
+    }
     [[nodiscard]] BodyState bodyState() const { return _buildBody(); }
     [[nodiscard]] QStringList favoriteSimulators() const { return _favoriteSimulators; }
 
@@ -75,9 +89,16 @@ public:
     // How long the device set must stay unchanged before a follow-up listing runs. Tests that make
     // a burst of changes set it so that the burst, not the machine's speed, decides.
     void setFollowUpQuietPeriod(std::chrono::milliseconds period) { _followUpQuietPeriod = period; }
+    // How long a listing may take before it is given up, how long the user waits before the page
+    // says that it is still waiting, and the pause before a listing is looked at again while the
+    // simulator service settles. Tests that hold the tool on purpose shorten them.
+    void setListingTimeLimit(std::chrono::milliseconds limit) { _lister.setTimeLimit(limit); }
+    void setSlowListingNoticeDelay(std::chrono::milliseconds delay) { _slowListingNotice.setInterval(delay); }
+    void setSettlingPause(std::chrono::milliseconds pause) { _lister.setSettlingPause(pause); }
 
 signals:
     void isLoadingChanged();
+    void isListingSlowChanged();
     void errorMessageChanged();
     void bodyStateChanged();
     void favoriteSimulatorsChanged();
@@ -122,6 +143,7 @@ private:
     [[nodiscard]] bool _isSuperseded(ListingTicket listing) const;
     void _finishListing(ListingTicket listing, std::vector<simctl::SimulatorDevice> devices);
     void _failListing(ListingTicket listing, const std::exception& failure);
+    void _setListingSlow(bool isSlow);
 
     // Follow-up listings keep a shown list true while the devices change elsewhere (Xcode, a
     // terminal, a boot's later stages). They are quiet: no progress indicator, no error view (a
@@ -139,6 +161,14 @@ private:
     bool _isFilterOpen = false;
     bool _isLoading = true;
     std::optional<QString> _errorMessage;
+    std::optional<simctl::ListingRemedy> _errorRemedy;
+    simctl::SimulatorLister _lister;
+    static constexpr std::chrono::milliseconds _defaultSlowListingNoticeDelay{10'000};
+    QTimer _slowListingNotice;
+    bool _isListingSlow = false;
+    // User-started listings that have not ended. Follow-ups wait for them: one that started while they
+    // ran would end as the newer listing, and the failure of one of theirs would no longer show.
+    int _userListingsRunning = 0;
     QStringList _favoriteSimulators;
 
     FavoritesLoad _favoritesLoad = FavoritesLoad::NotLoaded;

@@ -25,9 +25,10 @@ std::vector<SimulatorDevice> ListingOutput::devices(const QStringList& favoriteS
                                 favoriteSimulators);
 }
 
-QCoro::Task<ListingOutput> listSimulators()
+QCoro::Task<ListingOutput> listSimulators(std::chrono::milliseconds timeLimit)
 {
     CommandRunner runner;
+    runner.setTimeLimit(timeLimit);
     QList<CommandResult> results =
         co_await runner.run(QStringLiteral("xcrun simctl list devices available -j"));
     co_return ListingOutput(std::move(results));

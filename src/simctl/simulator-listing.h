@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <qcorotask.h>
 
+#include <chrono>
 #include <vector>
 
 namespace simctl {
@@ -24,13 +25,20 @@ public:
     // FormatFailure or TypeFailure for bad output.
     [[nodiscard]] std::vector<SimulatorDevice> devices(const QStringList& favoriteSimulators) const;
 
+    // What the command printed and how it ended; null when it gave no result.
+    [[nodiscard]] const CommandResult* commandResult() const
+    {
+        return m_results.isEmpty() ? nullptr : &m_results.constFirst();
+    }
+
 private:
     QList<CommandResult> m_results;
 };
 
 // Runs "xcrun simctl list devices available -j" on a runner of its own. Throws what the run throws:
-// CommandFailure when the command cannot be started or ends with a non-zero exit code, and
-// DecodingFailure when its output is not UTF-8.
-QCoro::Task<ListingOutput> listSimulators();
+// CommandFailure when the command cannot be started or ends with a non-zero exit code,
+// CommandTimeoutFailure when it has not ended within the time limit, and DecodingFailure when its
+// output is not UTF-8.
+QCoro::Task<ListingOutput> listSimulators(std::chrono::milliseconds timeLimit);
 
 } // namespace simctl

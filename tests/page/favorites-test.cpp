@@ -345,14 +345,25 @@ private slots:
         SimulatorListPageState page;
         startPage(page);
         QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{});
+        const QStringList listed = udidsOf(page.simulators());
+        QSignalSpy resets(page.simulators(), &QAbstractItemModel::modelReset);
+        QSignalSpy moves(page.simulators(), &QAbstractItemModel::rowsMoved);
+        QSignalSpy layouts(page.simulators(), &QAbstractItemModel::layoutChanged);
 
-        // The save loads first, then applies the press to what was stored.
-        page.toggleFavorite(rowOf(page.simulators(), "B"));
-        QTRY_COMPARE_WITH_TIMEOUT(page.favoriteSimulators(), (QStringList{"A", "gone", "B"}),
+        // The save loads first, then applies the press to what was stored. The cards stay where they
+        // are, under the pointer; the order follows at the next listing.
+        page.toggleFavorite(rowOf(page.simulators(), "D"));
+        QTRY_COMPARE_WITH_TIMEOUT(page.favoriteSimulators(), (QStringList{"A", "gone", "D"}),
                                   operationTimeLimitMs);
-        QCOMPARE(favoriteUdidsOf(page.simulators()), (QStringList{"A", "B"}));
+        QCOMPARE(favoriteUdidsOf(page.simulators()), (QStringList{"A", "D"}));
+        QCOMPARE(udidsOf(page.simulators()), listed);
+        QCOMPARE(resets.count() + moves.count() + layouts.count(), 0);
         PreferenceStore::setReadHookForTests({});
-        QCOMPARE(storedFavorites(), (QStringList{"A", "gone", "B"}));
+        QCOMPARE(storedFavorites(), (QStringList{"A", "gone", "D"}));
+
+        page.fetchSimulators();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
+        QCOMPARE(udidsOf(page.simulators()), (QStringList{"A", "D", "B", ""}));
     }
 
     // A run of its own is a process of its own: this program started again, listing only.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "page/simulator-list-page-state.h"
+#include "support/process-ends.h"
 #include "support/simulated-tools.h"
 #include "support/time-limits.h"
 
@@ -9,6 +10,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 using BodyState = SimulatorListPageState::BodyState;
 
@@ -27,6 +32,23 @@ const QByteArray oneDevice = R"({"devices" : {
   ]
 }})";
 
+// simctl's own words when the service it finds belongs to another Xcode (Xcode 7.3 after 7.2.1).
+const QByteArray relocationMessage =
+    "2016-04-11 16:17:49.512 simctl[98400:32684208] CoreSimulator is attempting to unload a stale "
+    "CoreSimulatorService job.  Detected Xcode.app relocation or CoreSimulatorService version change.  "
+    "Framework path (/Xcode/7.3/Xcode.app/Contents/Developer/Library/PrivateFrameworks/"
+    "CoreSimulator.framework) and version (209.19) does not match existing job path (/Xcode/7.2.1/"
+    "Xcode.app/Contents/Developer/Library/PrivateFrameworks/CoreSimulator.framework/Versions/A/"
+    "XPCServices/com.apple.CoreSimulator.CoreSimulatorService.xpc/Contents/MacOS/"
+    "com.apple.CoreSimulator.CoreSimulatorService) and version (201.3).\n";
+
+// One answer of the listing command.
+struct ListingAnswer {
+    QByteArray output;
+    QByteArray errorText;
+    QByteArray exitCode;
+};
+
 QStringList namesOf(SimulatorListModel* model)
 {
     QStringList names;
@@ -36,6 +58,8 @@ QStringList namesOf(SimulatorListModel* model)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(ListingAnswer)
 
 // Drives the page state against the simulated developer tools, scripted per case through their
 // environment variables; each listing's child process takes the environment of its start.
@@ -56,6 +80,42 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(!state.isLoading(), operationTimeLimitMs);
     }
 
+    void useAnswer(const ListingAnswer& answer, const QString& name)
+    {
+        useListing(answer.output, name);
+        for (const auto& [variable, value] : {std::pair{"VELKARO_SIMULATED_LIST_STDERR", answer.errorText},
+                                              std::pair{"VELKARO_SIMULATED_LIST_EXIT_CODE", answer.exitCode}}) {
+            if (value.isEmpty())
+                qunsetenv(variable);
+            else
+                qputenv(variable, value);
+        }
+    }
+
+    // Lists once from the page, and answers the listings that it runs with these answers in turn:
+    // each run is held until the next answer is in place.
+    void listWithAnswersInTurn(SimulatorListPageState& state, const QList<ListingAnswer>& answers)
+    {
+        std::vector<std::unique_ptr<SimulatedCommandHold>> holds;
+        for (qsizetype turn = 0; turn < answers.size(); ++turn)
+            holds.push_back(std::make_unique<SimulatedCommandHold>(
+                m_folder, "LIST", QStringLiteral("release %1 %2").arg(QTest::currentDataTag()).arg(turn)));
+        useAnswer(answers.constFirst(), QStringLiteral("answer 0.json"));
+        if (answers.size() > 1)
+            holds.front()->holdNewRuns();
+        state.fetchSimulators();
+        for (qsizetype turn = 0; turn + 1 < answers.size(); ++turn) {
+            SimulatedCommandHold& hold = *holds[static_cast<size_t>(turn)];
+            QTRY_COMPARE_WITH_TIMEOUT(processIdsIn(hold.heldRecord()).size(), 1, operationTimeLimitMs);
+            hold.stopHoldingNewRuns();
+            useAnswer(answers.at(turn + 1), QStringLiteral("answer %1.json").arg(turn + 1));
+            if (turn + 2 < answers.size())
+                holds[static_cast<size_t>(turn + 1)]->holdNewRuns();
+            hold.release();
+        }
+        waitUntilListed(state);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -66,7 +126,17 @@ private slots:
         m_toolsPath = qgetenv("PATH");
     }
 
-    void init() { resetSimulatedTools(); }
+    void init()
+    {
+        resetSimulatedTools();
+        qputenv("VELKARO_SIMULATED_LOG", m_folder.filePath(QStringLiteral("tools.log")).toUtf8());
+        QFile::remove(m_folder.filePath(QStringLiteral("tools.log")));
+    }
+
+    [[nodiscard]] qsizetype listingsRun() const
+    {
+        return loggedInvocations(m_folder.filePath(QStringLiteral("tools.log"))).size();
+    }
 
     void firstFrameShowsProgressBeforeAnyListingEnds()
     {
@@ -223,6 +293,133 @@ private slots:
         QCOMPARE(namesOf(state.simulators()), QStringList{"Apple Watch (watchOS.11.2)"});
         QCOMPARE(state.bodyState(), BodyState::Listed);
         QCOMPARE(loading.count(), 1); // never back to loading once the first listing ended
+    }
+
+    // A listing that never answers ends as a failure after the time limit, its process ended and
+    // reaped; the page says it is still waiting long before that. Retry then lists as always.
+    void unansweredListingGivesUpAndRetryLists()
+    {
+        SimulatorListPageState state;
+        state.setSlowListingNoticeDelay(std::chrono::milliseconds(200));
+        state.setListingTimeLimit(std::chrono::seconds(2));
+        QList<std::pair<bool, BodyState>> slowNotices;
+        connect(&state, &SimulatorListPageState::isListingSlowChanged, this,
+                [&] { slowNotices.append({state.isListingSlow(), state.bodyState()}); });
+        SimulatedCommandHold never(m_folder, "LIST", QStringLiteral("never"));
+        useListing(twoDevices);
+        never.holdNewRuns();
+        state.fetchSimulators();
+        never.stopHoldingNewRuns();
+
+        waitUntilListed(state);
+        QCOMPARE(state.bodyState(), BodyState::Failed);
+        QCOMPARE(state.errorMessage(),
+                 QStringLiteral("Error fetching simulators: CommandFailure(xcrun simctl list devices available "
+                                "-j, did not answer within 2 s, workingDirectory: %1)")
+                     .arg(QDir::currentPath()));
+        QCOMPARE(state.errorHintCommand(),
+                 QStringLiteral("killall -9 com.apple.CoreSimulator.CoreSimulatorService"));
+        QVERIFY(never.waitUntilEnded());
+        const QList<std::pair<bool, BodyState>> expectedNotices{{true, BodyState::Loading},
+                                                                {false, BodyState::Failed}};
+        QCOMPARE(slowNotices, expectedNotices);
+
+        state.setListingTimeLimit(simctl::SimulatorLister::defaultTimeLimit);
+        state.fetchSimulators();
+        waitUntilListed(state);
+        QCOMPARE(state.bodyState(), BodyState::Listed);
+        QCOMPARE(state.errorHint(), QString());
+        QVERIFY(!state.isListingSlow());
+    }
+
+    // The error view's text stays exact; the hint under it comes from the tool's words and status.
+    void failureHintSaysWhatToDo_data()
+    {
+        QTest::addColumn<QByteArray>("exitCode");
+        QTest::addColumn<QByteArray>("errorText");
+        QTest::addColumn<QString>("command");
+        const QByteArray toolNotFound =
+            R"(xcrun: error: unable to find utility "simctl", not a developer tool or in PATH)"
+            "\n";
+        const QString selectXcode = QStringLiteral("sudo xcode-select --switch /Applications/Xcode.app");
+        QTest::newRow("Command Line Tools selected") << QByteArray("72") << toolNotFound << selectXcode;
+        QTest::newRow("no developer directory")
+            << QByteArray("1")
+            << QByteArray("xcrun: error: invalid active developer path (/Library/Developer/CommandLineTools), "
+                          "missing xcrun at: /Library/Developer/CommandLineTools/usr/bin/xcrun\n")
+            << selectXcode;
+        QTest::newRow("licence not accepted")
+            << QByteArray("69")
+            << QByteArray("You have not agreed to the Xcode license agreements, please run 'sudo xcodebuild "
+                          "-license' from within a Terminal window to review and agree to the Xcode license "
+                          "agreements.\n")
+            << QStringLiteral("sudo xcodebuild -license accept");
+        QTest::newRow("tool not found, other status") << QByteArray("1") << toolNotFound << QString();
+        QTest::newRow("unrecognised")
+            << QByteArray("149")
+            << QByteArray("An error was encountered processing the command "
+                          "(domain=com.apple.CoreSimulator.SimError, code=405):\nUnable to boot device in "
+                          "current state: Booted\n")
+            << QString();
+    }
+    void failureHintSaysWhatToDo()
+    {
+        QFETCH(QByteArray, exitCode);
+        QFETCH(QByteArray, errorText);
+        QFETCH(QString, command);
+        useListing(twoDevices);
+        qputenv("VELKARO_SIMULATED_LIST_EXIT_CODE", exitCode);
+        qputenv("VELKARO_SIMULATED_LIST_STDERR", errorText);
+        SimulatorListPageState state;
+        state.fetchSimulators();
+        waitUntilListed(state);
+        QCOMPARE(state.errorMessage(),
+                 QStringLiteral("Error fetching simulators: CommandFailure(xcrun simctl list devices available "
+                                "-j, exitCode %1, workingDirectory: %2)")
+                     .arg(QString::fromLatin1(exitCode), QDir::currentPath()));
+        QCOMPARE(state.errorHintCommand(), command);
+        QCOMPARE(state.errorHint().isEmpty(), command.isEmpty());
+    }
+
+    // Right after an Xcode switch the service restarts: a listing that names the relocation, or one
+    // that comes back empty after it when devices were listed, is looked at again before it shows.
+    void listingWhileTheServiceSettlesIsLookedAtAgain_data()
+    {
+        QTest::addColumn<QList<ListingAnswer>>("answers");
+        QTest::addColumn<BodyState>("body");
+        QTest::addColumn<QStringList>("names");
+        const QStringList two{"iPhone 16 (iOS.18.2)", "iPad Air (iOS.18.2)"};
+        const QStringList one{"Apple Watch (watchOS.11.2)"};
+        QTest::newRow("relocation named, then devices")
+            << QList<ListingAnswer>{{"{}", relocationMessage, {}}, {twoDevices, {}, {}}} << BodyState::Listed
+            << two;
+        QTest::newRow("relocation named by a failure")
+            << QList<ListingAnswer>{{twoDevices, relocationMessage, "1"}, {oneDevice, {}, {}}}
+            << BodyState::Listed << one;
+        QTest::newRow("no devices right after the relocation")
+            << QList<ListingAnswer>{{twoDevices, relocationMessage, {}}, {"{}", {}, {}}, {oneDevice, {}, {}}}
+            << BodyState::Listed << one;
+        QTest::newRow("service that keeps restarting shows its third answer")
+            << QList<ListingAnswer>{{twoDevices, relocationMessage, {}},
+                                    {twoDevices, relocationMessage, {}},
+                                    {oneDevice, relocationMessage, {}}}
+            << BodyState::Listed << one;
+        QTest::newRow("no relocation: no devices is the answer")
+            << QList<ListingAnswer>{{"{}", {}, {}}} << BodyState::Empty << QStringList{};
+    }
+    void listingWhileTheServiceSettlesIsLookedAtAgain()
+    {
+        QFETCH(QList<ListingAnswer>, answers);
+        QFETCH(BodyState, body);
+        QFETCH(QStringList, names);
+        SimulatorListPageState state;
+        state.setSettlingPause(std::chrono::milliseconds(50));
+        QSignalSpy bodies(&state, &SimulatorListPageState::bodyStateChanged);
+        listWithAnswersInTurn(state, answers);
+        QCOMPARE(state.bodyState(), body);
+        QCOMPARE(namesOf(state.simulators()), names);
+        QCOMPARE(bodies.count(), 1); // from the progress indicator straight to the last answer
+        QCOMPARE(listingsRun(), answers.size());
     }
 };
 

@@ -4,13 +4,15 @@
 // PNG. Run it under a display with shadows (Xvfb), with the developer tools it should list from.
 //
 //   velkaro-screenshot OUT.png [listed|loading|failed|empty|no-match] [--boot|--booting|--menu]
-//   [--width=PIXELS]
+//   [--waiting] [--width=PIXELS]
 //
 // --boot presses Boot on the first card once the list shows, and waits for its message.
 // --booting presses Boot on the first shut-down device's card and shoots while the boot runs (give
 // the tools a boot that takes its time).
 // --menu opens the menu of the first booted device's card, as a right click a little inside its
 // top left corner would.
+// --waiting shoots the loading page once it says that it is still waiting for the tools (give the
+// tools a listing that takes its time).
 // --width sets the window's width, e.g. its narrowest, 360.
 // --filter=TEXT opens the filter with this text once the list shows.
 
@@ -72,6 +74,7 @@ int main(int argc, char* argv[])
     const bool boot = arguments.contains(QStringLiteral("--boot"));
     const bool booting = arguments.contains(QStringLiteral("--booting"));
     const bool menu = arguments.contains(QStringLiteral("--menu"));
+    const bool waiting = arguments.contains(QStringLiteral("--waiting"));
     const QString widthArgument =
         QStringList(arguments).filter(QRegularExpression(QStringLiteral("^--width="))).value(0);
     const int width = widthArgument.section(u'=', 1).toInt();
@@ -82,7 +85,7 @@ int main(int argc, char* argv[])
     const std::optional<BodyState> wanted = bodyStateNamed(positional.value(1, QStringLiteral("listed")));
     if (positional.isEmpty() || !wanted) {
         std::fprintf(stderr, "usage: velkaro-screenshot OUT.png [listed|loading|failed|empty|no-match] "
-                             "[--boot|--booting|--menu] [--width=PIXELS]\n");
+                             "[--boot|--booting|--menu] [--waiting] [--width=PIXELS]\n");
         return 2;
     }
     const QString& output = positional.front();
@@ -123,7 +126,8 @@ int main(int argc, char* argv[])
         if (menu && !menuOpened && page->bodyState() == BodyState::Listed)
             menuOpened = openMenuOfFirstBootedCard(window);
         const bool ready = page->bodyState() == *wanted && (!boot || messageShown) &&
-                           (!booting || (bootPressed && !messageShown)) && (!menu || menuOpened);
+                           (!booting || (bootPressed && !messageShown)) && (!menu || menuOpened) &&
+                           (!waiting || page->isListingSlow());
         settledPolls = ready ? settledPolls + 1 : 0;
         // A few frames more, so that animations in progress have settled.
         if (settledPolls < 8)
