@@ -25,6 +25,7 @@ Item {
     required property bool isFavorite
     required property bool isBooted
     required property bool isBooting
+    property bool isPooled: false
 
     signal favoriteToggled(int row)
     signal bootRequested(string udid)
@@ -74,6 +75,11 @@ Item {
     }
 
     implicitHeight: frame.implicitHeight + 16
+    // A card that waits in the list's pool to be reused is only culled: not drawn, but still visible
+    // to a screen reader, which would read a device that is not there at the place where it was.
+    visible: !isPooled
+    ListView.onPooled: isPooled = true
+    ListView.onReused: isPooled = false
 
     // The list gives the focus to its current card when it takes the focus itself (Tab, where the
     // list is the one stop for its cards); the card's entry takes it on.

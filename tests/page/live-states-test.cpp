@@ -10,6 +10,9 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFileSystemWatcher>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
@@ -26,6 +29,21 @@ Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
 namespace {
 
 using namespace std::chrono_literals;
+
+// What a screen reader finds of the cards: the names of the list items that say they are showing,
+// sorted. It does not look into what says it is hidden.
+QStringList readableCards(QAccessibleInterface* node)
+{
+    QStringList names;
+    if (!node || node->state().invisible || node->state().offscreen)
+        return names;
+    if (node->role() == QAccessible::ListItem)
+        names << node->text(QAccessible::Name);
+    for (int child = 0; child < node->childCount(); ++child)
+        names << readableCards(node->child(child));
+    names.sort();
+    return names;
+}
 
 } // namespace
 
@@ -316,6 +334,113 @@ private slots:
         hold.release();
         QVERIFY(hold.waitUntilEnded());
         QCOMPARE(shownState(udid), QStringLiteral("Booted"));
+    }
+
+    // Of two overlapping refreshes the first has ended when a change comes: a follow-up then must
+    // not end as the newest listing, or the second refresh's failure would reach only the console.
+    void refreshFailureShowsAfterAChangeBetweenTwoRefreshes()
+    {
+        startApp(50ms);
+        const QString udid = firstDeviceIn(QStringLiteral("Shutdown"));
+        SimulatedCommandHold second(m_folder, "LIST", QStringLiteral("second-refresh"));
+        m_root.pageState()->fetchSimulators();
+        second.holdNewRuns();
+        qputenv("VELKARO_SIMULATED_LIST_EXIT_CODE", "1");
+        m_root.pageState()->fetchSimulators();
+        second.stopHoldingNewRuns();
+        qunsetenv("VELKARO_SIMULATED_LIST_EXIT_CODE");
+        QTRY_VERIFY_WITH_TIMEOUT(!m_root.pageState()->isLoading(), operationTimeLimitMs);
+
+        changeFromOutside({udid, QStringLiteral("Booted")});
+        // Room for a follow-up to come due and end, were one to run now.
+        [[maybe_unused]] const bool followedUp =
+            QTest::qWaitFor([&] { return shownState(udid) == QStringLiteral("Booted"); }, 3000);
+        second.release();
+        QVERIFY(second.waitUntilEnded());
+        QTRY_COMPARE_WITH_TIMEOUT(m_root.pageState()->bodyState(), SimulatorListPageState::BodyState::Failed,
+                                  operationTimeLimitMs);
+    }
+
+    // Cards that leave the list wait to be reused where they were, undrawn; a screen reader must not
+    // find them there, whichever way they left.
+    void screenReaderFindsOnlyTheShownCards_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("filter") << QStringLiteral("filter");
+        QTest::newRow("listing") << QStringLiteral("listing");
+        QTest::newRow("follow-up") << QStringLiteral("follow-up");
+    }
+    void screenReaderFindsOnlyTheShownCards()
+    {
+        QFETCH(QString, change);
+        startApp(50ms);
+        const SimulatorListModel* model = m_root.pageState()->simulators();
+        QStringList everyName;
+        for (int row = 0; row < model->rowCount(); ++row)
+            everyName << model->index(row, 0).data(SimulatorListModel::NameRole).toString();
+        everyName.sort();
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(m_root.window());
+        QCOMPARE(readableCards(window), everyName);
+
+        const simctl::SimulatorDevice kept = model->devices().back();
+        const QString deviceSet =
+            qEnvironmentVariable("HOME") + QStringLiteral("/Library/Developer/CoreSimulator/Devices");
+        if (change == QLatin1String("filter")) {
+            m_root.pageState()->openFilter();
+            m_root.pageState()->setFilterText(kept.udid);
+        } else if (change == QLatin1String("listing")) {
+            QProcess listing;
+            listing.start(QStringLiteral("xcrun"), {"simctl", "list", "devices", "available", "-j"});
+            QVERIFY(listing.waitForFinished(operationTimeLimitMs));
+            QJsonObject runtimes = QJsonDocument::fromJson(listing.readAllStandardOutput())["devices"].toObject();
+            for (auto runtime = runtimes.begin(); runtime != runtimes.end(); ++runtime) {
+                QJsonArray devices;
+                for (const QJsonValue device : runtime.value().toArray())
+                    if (device["udid"].toString() == kept.udid)
+                        devices.append(device);
+                runtime.value() = devices;
+            }
+            useSimulatedListing(m_folder, QJsonDocument(QJsonObject{{"devices", runtimes}}).toJson());
+            m_root.pageState()->fetchSimulators();
+        } else {
+            for (const simctl::SimulatorDevice& device : model->devices())
+                if (device.udid != kept.udid)
+                    QVERIFY(QDir(deviceSet + u'/' + device.udid).removeRecursively());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_root.pageState()->shownSimulators()->rowCount(), 1, operationTimeLimitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(readableCards(window), QStringList{kept.name}, operationTimeLimitMs);
+    }
+
+    // A follow-up that moves a row, the heart pressed before it putting a favourite first, reaches
+    // the list through the filter as a move: the focused card keeps the focus and its place.
+    void rowMovedByAFollowUpKeepsFocusAndPlace()
+    {
+        startApp(50ms);
+        m_root.window()->resize(560, 700);
+        m_root.pageState()->openFilter();
+        m_root.pageState()->setFilterText(QStringLiteral("shutdown"));
+        const SimulatorFilterModel* shown = m_root.pageState()->shownSimulators();
+        QVERIFY(shown->rowCount() >= 8);
+        auto* list = m_root.window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
+        const int focusedRow = shown->rowCount() - 3;
+        QMetaObject::invokeMethod(list, "focusCardAt", Q_ARG(int, focusedRow));
+        const QString focusedUdid = shown->index(focusedRow, 0).data(SimulatorListModel::UdidRole).toString();
+        QQuickItem* focusedCard = cardOf(focusedUdid);
+        QVERIFY(focusedCard && focusedCard->isAncestorOf(m_root.window()->activeFocusItem()));
+        QVERIFY(list->property("contentY").toReal() > 0);
+        const qreal placeOnScreen = focusedCard->mapToScene({}).y();
+
+        // The last row becomes a favourite; the follow-up of a change elsewhere puts it first.
+        const int movedRow = shown->rowCount() - 1;
+        const QString moved = shown->index(movedRow, 0).data(SimulatorListModel::UdidRole).toString();
+        m_root.pageState()->toggleFavorite(movedRow);
+        changeFromOutside({firstDeviceIn(QStringLiteral("Booted")), QStringLiteral("Booted")});
+        QTRY_COMPARE_WITH_TIMEOUT(shown->index(0, 0).data(SimulatorListModel::UdidRole).toString(), moved,
+                                  operationTimeLimitMs);
+
+        QCOMPARE(cardOf(focusedUdid), focusedCard);
+        QVERIFY(focusedCard->isAncestorOf(m_root.window()->activeFocusItem()));
+        QCOMPARE(focusedCard->mapToScene({}).y(), placeOnScreen);
     }
 
     void nothingWatchesOrPollsWithoutADeviceSet()
