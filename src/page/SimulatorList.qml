@@ -40,6 +40,36 @@ ListView {
         }
     }
 
+    // The filter between the list and the devices passes a moved row on as a change of the whole
+    // layout, on which the view builds every card anew and the focus would land on whichever device
+    // now has the focused card's row. The focus goes back to the device's own card, at its place.
+    property string focusedUdid: ""
+    property real focusedCardOffset: 0
+
+    Connections {
+        target: list.model
+        function onLayoutAboutToBeChanged() {
+            const card = list.currentItem as SimulatorCard
+            list.focusedUdid = list.activeFocus && card ? card.udid : ""
+            list.focusedCardOffset = card ? card.y - list.contentY : 0
+        }
+        function onLayoutChanged() {
+            if (list.focusedUdid === "")
+                return
+            const row = list.pageState.shownSimulators.rowOf(list.focusedUdid)
+            list.focusedUdid = ""
+            if (row < 0)
+                return
+            list.currentIndex = row
+            list.forceLayout()
+            const card = list.itemAtIndex(row) as SimulatorCard
+            if (!card)
+                return
+            list.contentY = card.y - list.focusedCardOffset
+            card.focusCard()
+        }
+    }
+
     // Scrolls the card into view first, so that it exists to take the focus. Cards far away are placed
     // by estimated heights; once they are laid out, a second pass puts the card wholly in view.
     function focusCardAt(row: int) {

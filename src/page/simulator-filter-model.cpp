@@ -44,3 +44,13 @@ bool SimulatorFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& /*
                device.state.contains(word, Qt::CaseInsensitive);
     });
 }
+
+int SimulatorFilterModel::rowOf(const QString& udid) const
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        const QModelIndex listed = mapToSource(index(row, 0));
+        if (m_devices->devices().at(static_cast<size_t>(listed.row())).udid == udid)
+            return row;
+    }
+    return -1;
+}

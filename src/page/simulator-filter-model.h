@@ -22,6 +22,9 @@ public:
     [[nodiscard]] QString text() const { return m_text; }
     void setText(const QString& text);
 
+    // The row that shows the device, or -1 when none does.
+    Q_INVOKABLE [[nodiscard]] int rowOf(const QString& udid) const;
+
 protected:
     [[nodiscard]] bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 

@@ -132,6 +132,9 @@ QCoro::Task<> SimulatorListPageState::_fetchSimulators()
     }
     --_userListingsRunning;
     _finishListing(listing, std::move(devices));
+    // Run whether or not a newer listing overtook this one: follow-ups that came due while listings
+    // ran have waited for the last of them.
+    _followUpChangesMissed();
 }
 
 SimulatorListPageState::ListingTicket SimulatorListPageState::_nextListingTicket()
@@ -188,7 +191,6 @@ void SimulatorListPageState::_finishListing(ListingTicket listing,
     });
     _setListingSlow(false);
     _followDeviceSet();
-    _followUpChangesMissed();
 }
 
 void SimulatorListPageState::_failListing(ListingTicket listing, const std::exception& failure)
@@ -390,9 +392,9 @@ QCoro::Task<> SimulatorListPageState::_saveFavoriteSimulators()
             // takes the stored favourites' order at the next listing.
             _listedWithoutStoredFavorites = false;
             co_await _loadFavoriteSimulators();
-        }
-        else
+        } else {
             co_await _favoritesLoadEnded();
+        }
         if (!self || _favoritesLoad != FavoritesLoad::Loaded)
             co_return; // never write over stored identifiers that this run has not seen
         PreferenceStore* store = co_await PreferenceStore::open();

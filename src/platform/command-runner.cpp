@@ -304,11 +304,13 @@ CommandRunner::CommandRunner(AtQuit atQuit, QObject* parent)
 QCoro::Task<QList<CommandResult>> CommandRunner::run(QString script)
 {
     QList<CommandLine> commands = splitScript(script);
-    co_return co_await runInTurn(takeTurn(m_previousRun), std::move(commands), RunRules{m_atQuit, m_timeLimit});
+    co_return co_await runInTurn(takeTurn(m_previousRun), std::move(commands),
+                                 RunRules{m_atQuit, m_timeLimit});
 }
 
 QCoro::Task<QList<CommandResult>> CommandRunner::run(CommandLine command)
 {
     QList<CommandLine> commands{std::move(command)};
-    co_return co_await runInTurn(takeTurn(m_previousRun), std::move(commands), RunRules{m_atQuit, m_timeLimit});
+    co_return co_await runInTurn(takeTurn(m_previousRun), std::move(commands),
+                                 RunRules{m_atQuit, m_timeLimit});
 }

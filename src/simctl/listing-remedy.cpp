@@ -21,7 +21,8 @@ bool says(const QString& text, QLatin1StringView words)
 std::optional<ListingRemedy> remedyForToolAnswer(const CommandResult& result)
 {
     const QString error = result.standardError();
-    if (result.exitCode == toolNotFound && says(error, QLatin1StringView(R"(unable to find utility "simctl")")))
+    if (result.exitCode == toolNotFound &&
+        says(error, QLatin1StringView(R"(unable to find utility "simctl")")))
         return ListingRemedy{
             QStringLiteral("The selected developer directory is the Command Line Tools, which have no "
                            "simulators. Select Xcode in Terminal, then retry:"),
@@ -31,7 +32,8 @@ std::optional<ListingRemedy> remedyForToolAnswer(const CommandResult& result)
         return ListingRemedy{QStringLiteral("No developer directory is selected, or the selected one is "
                                             "gone. Install Xcode, select it in Terminal, then retry:"),
                              selectXcode};
-    if (says(error, QLatin1StringView("Xcode license")) || says(error, QLatin1StringView("xcodebuild -license")))
+    if (says(error, QLatin1StringView("Xcode license")) ||
+        says(error, QLatin1StringView("xcodebuild -license")))
         return ListingRemedy{
             QStringLiteral("The Xcode license has not been accepted yet. Accept it in Terminal, then retry:"),
             QStringLiteral("sudo xcodebuild -license accept")};

@@ -64,8 +64,8 @@ QCoro::Task<Attempt> attemptListing(std::chrono::milliseconds timeLimit)
 // attempt is judged by.
 bool isSettling(SimulatorLister::Memory& memory, const Attempt& attempt)
 {
-    const bool cameBackEmpty = attempt.output && !attempt.listsDevices &&
-                               memory.lastListingHadDevices && !memory.settlingEnd.hasExpired();
+    const bool cameBackEmpty = attempt.output && !attempt.listsDevices && memory.lastListingHadDevices &&
+                               !memory.settlingEnd.hasExpired();
     if (attempt.namesRelocation)
         memory.settlingEnd.setRemainingTime(settlingWindow);
     if (attempt.output)

@@ -83,8 +83,9 @@ private:
     void useAnswer(const ListingAnswer& answer, const QString& name)
     {
         useListing(answer.output, name);
-        for (const auto& [variable, value] : {std::pair{"VELKARO_SIMULATED_LIST_STDERR", answer.errorText},
-                                              std::pair{"VELKARO_SIMULATED_LIST_EXIT_CODE", answer.exitCode}}) {
+        for (const auto& [variable, value] :
+             {std::pair{"VELKARO_SIMULATED_LIST_STDERR", answer.errorText},
+              std::pair{"VELKARO_SIMULATED_LIST_EXIT_CODE", answer.exitCode}}) {
             if (value.isEmpty())
                 qunsetenv(variable);
             else
@@ -303,8 +304,9 @@ private slots:
         state.setSlowListingNoticeDelay(std::chrono::milliseconds(200));
         state.setListingTimeLimit(std::chrono::seconds(2));
         QList<std::pair<bool, BodyState>> slowNotices;
-        connect(&state, &SimulatorListPageState::isListingSlowChanged, this,
-                [&] { slowNotices.append({state.isListingSlow(), state.bodyState()}); });
+        connect(&state, &SimulatorListPageState::isListingSlowChanged, this, [&] {
+            slowNotices.append({state.isListingSlow(), state.bodyState()});
+        });
         SimulatedCommandHold never(m_folder, "LIST", QStringLiteral("never"));
         useListing(twoDevices);
         never.holdNewRuns();
@@ -313,10 +315,11 @@ private slots:
 
         waitUntilListed(state);
         QCOMPARE(state.bodyState(), BodyState::Failed);
-        QCOMPARE(state.errorMessage(),
-                 QStringLiteral("Error fetching simulators: CommandFailure(xcrun simctl list devices available "
-                                "-j, did not answer within 2 s, workingDirectory: %1)")
-                     .arg(QDir::currentPath()));
+        QCOMPARE(
+            state.errorMessage(),
+            QStringLiteral("Error fetching simulators: CommandFailure(xcrun simctl list devices available "
+                           "-j, did not answer within 2 s, workingDirectory: %1)")
+                .arg(QDir::currentPath()));
         QCOMPARE(state.errorHintCommand(),
                  QStringLiteral("killall -9 com.apple.CoreSimulator.CoreSimulatorService"));
         QVERIFY(never.waitUntilEnded());
@@ -345,8 +348,9 @@ private slots:
         QTest::newRow("Command Line Tools selected") << QByteArray("72") << toolNotFound << selectXcode;
         QTest::newRow("no developer directory")
             << QByteArray("1")
-            << QByteArray("xcrun: error: invalid active developer path (/Library/Developer/CommandLineTools), "
-                          "missing xcrun at: /Library/Developer/CommandLineTools/usr/bin/xcrun\n")
+            << QByteArray(
+                   "xcrun: error: invalid active developer path (/Library/Developer/CommandLineTools), "
+                   "missing xcrun at: /Library/Developer/CommandLineTools/usr/bin/xcrun\n")
             << selectXcode;
         QTest::newRow("licence not accepted")
             << QByteArray("69")
@@ -373,10 +377,11 @@ private slots:
         SimulatorListPageState state;
         state.fetchSimulators();
         waitUntilListed(state);
-        QCOMPARE(state.errorMessage(),
-                 QStringLiteral("Error fetching simulators: CommandFailure(xcrun simctl list devices available "
-                                "-j, exitCode %1, workingDirectory: %2)")
-                     .arg(QString::fromLatin1(exitCode), QDir::currentPath()));
+        QCOMPARE(
+            state.errorMessage(),
+            QStringLiteral("Error fetching simulators: CommandFailure(xcrun simctl list devices available "
+                           "-j, exitCode %1, workingDirectory: %2)")
+                .arg(QString::fromLatin1(exitCode), QDir::currentPath()));
         QCOMPARE(state.errorHintCommand(), command);
         QCOMPARE(state.errorHint().isEmpty(), command.isEmpty());
     }

@@ -398,9 +398,8 @@ private slots:
         // The shell waits for a child of its own, which would leave a mark once released.
         const CommandLine command{
             QStringLiteral("sh"),
-            {QStringLiteral("-c"),
-             QStringLiteral("echo waiting; echo $$ > %1; (%2; touch %3) & wait")
-                 .arg(quoted(started), waitUntilExists(release), quoted(late))}};
+            {QStringLiteral("-c"), QStringLiteral("echo waiting; echo $$ > %1; (%2; touch %3) & wait")
+                                       .arg(quoted(started), waitUntilExists(release), quoted(late))}};
         std::optional<CommandTimeoutFailure> failure;
         try {
             awaitTask(runner.run(command));
