@@ -150,22 +150,39 @@ void appendInPlace(QByteArray& bytes, const QByteArray& chunk)
     bytes.append(chunk);
 }
 
-// Made in the child between its fork and its exec, so only async-signal-safe calls.
+// Made in the child between its fork and its exec, so only async-signal-safe calls. A command that
+// may have to be ended leads a process group of its own, so that ending it ends what it started as
+// well: xcrun can run the tool it finds as a child of its own.
 std::function<void()> childSetup(const RunRules& rules)
 {
     const bool leadsGroup = rules.timeLimit.has_value();
+#if QT_VERSION < QT_VERSION_CHECK(6, 6, 0)
     const bool ignoresBrokenPipes = rules.atQuit == CommandRunner::AtQuit::LetCommandFinish;
     return [leadsGroup, ignoresBrokenPipes] {
-        // A command that may have to be ended leads a process group of its own, so that ending it
-        // ends what it started as well: xcrun can run the tool it finds as a child of its own.
         if (leadsGroup)
             ::setpgid(0, 0);
-        // A command that outlives us still writes to the pipes that we read, and once we are gone
-        // a write would kill it with SIGPIPE partway through its work. With the signal ignored, which
-        // lasts across the exec, the write fails instead and the command carries on.
         if (ignoresBrokenPipes)
             ::signal(SIGPIPE, SIG_IGN);
     };
+#else
+    return [leadsGroup] {
+        if (leadsGroup)
+            ::setpgid(0, 0);
+    };
+#endif
+}
+
+// A command that outlives us still writes to the pipes that we read, and once we are gone a write
+// would kill it with SIGPIPE partway through its work. With the signal ignored, which lasts across
+// the exec, the write fails instead and the command carries on. From Qt 6.6 on, Qt sets SIGPIPE back
+// to its default in the child after our own setup unless asked to ignore it.
+void prepareChild(QProcess& process, const RunRules& rules)
+{
+    process.setChildProcessModifier(childSetup(rules));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (rules.atQuit == CommandRunner::AtQuit::LetCommandFinish)
+        process.setUnixProcessParameters(QProcess::UnixProcessFlag::IgnoreSigPipe);
+#endif
 }
 
 void endCommand(QProcess& process, bool leadsGroup)
@@ -198,7 +215,7 @@ QCoro::Task<CommandResult> runOne(CommandLine command, RunRules rules)
     process.setWorkingDirectory(directory.path);
     // A child that reads its input gets an end of file instead of waiting for us forever.
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setChildProcessModifier(childSetup(rules));
+    prepareChild(process, rules);
     const bool leadsGroup = rules.timeLimit.has_value();
     QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [&] {
         const QByteArray chunk = process.readAllStandardOutput();
