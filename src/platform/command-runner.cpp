@@ -33,6 +33,10 @@ namespace {
 struct RunRules {
     CommandRunner::AtQuit atQuit;
     std::optional<std::chrono::milliseconds> timeLimit;
+
+    // A command that may have to be ended leads a process group of its own, so that ending it ends
+    // what it started as well: xcrun can run the tool it finds as a child of its own.
+    [[nodiscard]] bool leadsGroup() const { return timeLimit.has_value(); }
 };
 
 struct WorkingDirectory {
@@ -150,12 +154,10 @@ void appendInPlace(QByteArray& bytes, const QByteArray& chunk)
     bytes.append(chunk);
 }
 
-// Made in the child between its fork and its exec, so only async-signal-safe calls. A command that
-// may have to be ended leads a process group of its own, so that ending it ends what it started as
-// well: xcrun can run the tool it finds as a child of its own.
+// Made in the child between its fork and its exec, so only async-signal-safe calls.
 std::function<void()> childSetup(const RunRules& rules)
 {
-    const bool leadsGroup = rules.timeLimit.has_value();
+    const bool leadsGroup = rules.leadsGroup();
 #if QT_VERSION < QT_VERSION_CHECK(6, 6, 0)
     const bool ignoresBrokenPipes = rules.atQuit == CommandRunner::AtQuit::LetCommandFinish;
     return [leadsGroup, ignoresBrokenPipes] {
@@ -216,7 +218,7 @@ QCoro::Task<CommandResult> runOne(CommandLine command, RunRules rules)
     // A child that reads its input gets an end of file instead of waiting for us forever.
     process.setStandardInputFile(QProcess::nullDevice());
     prepareChild(process, rules);
-    const bool leadsGroup = rules.timeLimit.has_value();
+    const bool leadsGroup = rules.leadsGroup();
     QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [&] {
         const QByteArray chunk = process.readAllStandardOutput();
         appendInPlace(standardOutput, chunk);

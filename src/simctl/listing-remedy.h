@@ -14,8 +14,6 @@ namespace simctl {
 struct ListingRemedy {
     QString advice;
     QString command;
-
-    friend bool operator==(const ListingRemedy&, const ListingRemedy&) = default;
 };
 
 // The remedy for the failures that users meet most, recognised by the tool's own words and exit

@@ -123,6 +123,16 @@ private:
         QCOMPARE(tool.exitCode(), 0);
     }
 
+    // What the tools list now, as a follow-up would read it.
+    static QByteArray listingNow()
+    {
+        QProcess listing;
+        listing.start(QStringLiteral("xcrun"), {"simctl", "list", "devices", "available", "-j"});
+        if (!listing.waitForFinished(operationTimeLimitMs) || listing.exitCode() != 0)
+            qFatal("the simulated listing failed");
+        return listing.readAllStandardOutput();
+    }
+
     qsizetype listingsRun() const
     {
         QFile log(m_log);
@@ -312,12 +322,9 @@ private slots:
         startApp();
         const QString udid = firstDeviceIn(QStringLiteral("Shutdown"));
         // What the follow-up will print: the list as it was at the start.
-        QProcess listing;
-        listing.start(QStringLiteral("xcrun"), {"simctl", "list", "devices", "available", "-j"});
-        QVERIFY(listing.waitForFinished(operationTimeLimitMs));
         QFile stale(m_folder.filePath(QStringLiteral("stale.json")));
         QVERIFY(stale.open(QIODevice::WriteOnly));
-        stale.write(listing.readAllStandardOutput());
+        stale.write(listingNow());
         stale.close();
         SimulatedCommandHold hold(m_folder, "LIST", QStringLiteral("overtaken-follow-up"));
         hold.holdNewRuns();
@@ -389,11 +396,7 @@ private slots:
             m_root.pageState()->openFilter();
             m_root.pageState()->setFilterText(kept.udid);
         } else if (change == QLatin1String("listing")) {
-            QProcess listing;
-            listing.start(QStringLiteral("xcrun"), {"simctl", "list", "devices", "available", "-j"});
-            QVERIFY(listing.waitForFinished(operationTimeLimitMs));
-            QJsonObject runtimes =
-                QJsonDocument::fromJson(listing.readAllStandardOutput())["devices"].toObject();
+            QJsonObject runtimes = QJsonDocument::fromJson(listingNow())["devices"].toObject();
             for (auto runtime = runtimes.begin(); runtime != runtimes.end(); ++runtime) {
                 QJsonArray devices;
                 for (const QJsonValue device : runtime.value().toArray())
