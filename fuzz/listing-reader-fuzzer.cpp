@@ -5,10 +5,10 @@
 // favourite, so that the favourites-first ordering runs on arbitrary listings too. The quick reader
 // may leave any text to the thorough one, but whatever it reads, the thorough one must read alike.
 #include "platform/failure.h"
-#include "simctl/device-records.h"
+#include "simctl/detail/device-records.h"
+#include "simctl/detail/quick-listing-reader.h"
+#include "simctl/detail/thorough-listing-reader.h"
 #include "simctl/listing-reader.h"
-#include "simctl/quick-listing-reader.h"
-#include "simctl/thorough-listing-reader.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -32,14 +32,14 @@ bool sameRecords(const std::vector<simctl::SimulatorDevice>& some,
 
 void compareReaders(std::string_view text, const QStringList& favorites)
 {
-    simctl::DeviceRecords quickRecords(favorites);
+    simctl::detail::DeviceRecords quickRecords(favorites);
     const std::optional<std::vector<simctl::SimulatorDevice>> quick =
-        simctl::readListingQuickly(text, quickRecords);
+        simctl::detail::readListingQuickly(text, quickRecords);
     if (!quick)
         return;
-    simctl::DeviceRecords thoroughRecords(favorites);
+    simctl::detail::DeviceRecords thoroughRecords(favorites);
     try {
-        if (!sameRecords(*quick, simctl::readListingThoroughly(text, thoroughRecords))) {
+        if (!sameRecords(*quick, simctl::detail::readListingThoroughly(text, thoroughRecords))) {
             std::fprintf(stderr, "the quick reader read other devices than the thorough one\n");
             std::abort();
         }

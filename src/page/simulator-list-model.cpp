@@ -171,11 +171,10 @@ void SimulatorListModel::markFavorites(const QSet<QString>& favorites)
 
 void SimulatorListModel::putFavoritesFirst()
 {
-    const auto isFavorite = [](const simctl::SimulatorDevice& device) { return device.isFavorite; };
-    if (std::is_partitioned(m_devices.begin(), m_devices.end(), isFavorite))
+    if (simctl::hasFavoritesFirst(m_devices))
         return;
     beginResetModel();
-    std::stable_partition(m_devices.begin(), m_devices.end(), isFavorite);
+    simctl::putFavoritesFirst(m_devices);
     endResetModel();
 }
 

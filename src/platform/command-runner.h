@@ -41,16 +41,19 @@ public:
     // limit a command may take as long as it takes.
     void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
 
-    // Runs each command line of the script in turn, each to its end; yields one result per line, in
-    // order. Throws CommandFailure (see command-failure.h) at the first line that cannot be split or
-    // started or that ends with a non-zero exit code, without running the lines after it, and
-    // DecodingFailure when a command's output is not UTF-8. A command killed by a signal reports
-    // 128 + the signal number, as shells do.
-    QCoro::Task<QList<CommandResult>> run(QString script);
-
-    // The same for one command given as a program and its arguments: no splitting at all, so outside
-    // data reaches the program as exactly one argument whatever it holds.
+    // Runs one command, given as a program and its arguments: no splitting at all, so outside data
+    // reaches the program as exactly one argument whatever it holds. The way to run a command of
+    // ours. Yields its one result. Throws CommandFailure (see command-failure.h) when the command
+    // cannot be started or ends with a non-zero exit code, and DecodingFailure when its output is
+    // not UTF-8. A command killed by a signal reports 128 + the signal number, as shells do.
     QCoro::Task<QList<CommandResult>> run(CommandLine command);
+
+    // The same for a script written as text: runs each of its command lines in turn, each to its
+    // end, and yields one result per line, in order; it stops at the first line that cannot be
+    // split or started or that fails, without running the lines after it. Lines are cut into words
+    // by the shell's quoting rules without any expansion (see splitScript). For text that a person
+    // wrote whole; never paste outside data into it: build a CommandLine instead.
+    QCoro::Task<QList<CommandResult>> run(QString script);
 
 private:
     AtQuit m_atQuit;

@@ -2,9 +2,9 @@
 
 #include "simctl/listing-reader.h"
 
-#include "simctl/device-records.h"
-#include "simctl/quick-listing-reader.h"
-#include "simctl/thorough-listing-reader.h"
+#include "simctl/detail/device-records.h"
+#include "simctl/detail/quick-listing-reader.h"
+#include "simctl/detail/thorough-listing-reader.h"
 
 namespace simctl {
 
@@ -19,10 +19,12 @@ QString runtimeVersion(QStringView runtimeIdentifier)
 std::vector<SimulatorDevice> readSimulatorListing(std::string_view utf8Json,
                                                   const QStringList& favoriteSimulators)
 {
-    DeviceRecords records(favoriteSimulators);
-    if (std::optional<std::vector<SimulatorDevice>> devices = readListingQuickly(utf8Json, records))
-        return std::move(*devices);
-    return readListingThoroughly(utf8Json, records);
+    detail::DeviceRecords records(favoriteSimulators);
+    std::optional<std::vector<SimulatorDevice>> devices = detail::readListingQuickly(utf8Json, records);
+    if (!devices)
+        devices = detail::readListingThoroughly(utf8Json, records);
+    putFavoritesFirst(*devices);
+    return std::move(*devices);
 }
 
 } // namespace simctl

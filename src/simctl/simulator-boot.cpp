@@ -5,6 +5,7 @@
 #include "platform/command-failure.h"
 #include "platform/command-runner.h"
 #include "platform/failure.h"
+#include "simctl/simctl-command-line.h"
 
 #include <QUrl>
 
@@ -12,12 +13,14 @@ namespace simctl {
 
 namespace {
 
-// The identifier travels as one argument of its own, whatever characters it holds.
 CommandLine bootCommand(const QString& udid)
 {
-    return CommandLine{
-        QStringLiteral("xcrun"),
-        {QStringLiteral("simctl"), QStringLiteral("boot"), udid, QStringLiteral("--arch=x86_64")}};
+    return simctlCommandLine({QStringLiteral("boot"), udid, QStringLiteral("--arch=x86_64")});
+}
+
+CommandLine openSimulatorCommand()
+{
+    return CommandLine{QStringLiteral("open"), {QStringLiteral("-a"), QStringLiteral("Simulator")}};
 }
 
 // Since Xcode 27 there is no Simulator application: its window lives in Device Hub, which opens on
@@ -33,7 +36,7 @@ QCoro::Task<> openSimulatorApplication(CommandRunner& runner, const QString& udi
 {
     std::exception_ptr simulatorFailure;
     try {
-        co_await runner.run(QStringLiteral("open -a Simulator"));
+        co_await runner.run(openSimulatorCommand());
         co_return;
     } catch (const CommandFailure&) {
         simulatorFailure = std::current_exception();

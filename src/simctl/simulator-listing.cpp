@@ -5,8 +5,19 @@
 #include "platform/command-runner.h"
 #include "platform/failure.h"
 #include "simctl/listing-reader.h"
+#include "simctl/simctl-command-line.h"
 
 namespace simctl {
+
+namespace {
+
+CommandLine listingCommand()
+{
+    return simctlCommandLine({QStringLiteral("list"), QStringLiteral("devices"), QStringLiteral("available"),
+                              QStringLiteral("-j")});
+}
+
+} // namespace
 
 ListingOutput::ListingOutput(QList<CommandResult> results)
     : m_results(std::move(results))
@@ -29,8 +40,7 @@ QCoro::Task<ListingOutput> listSimulators(std::chrono::milliseconds timeLimit)
 {
     CommandRunner runner;
     runner.setTimeLimit(timeLimit);
-    QList<CommandResult> results =
-        co_await runner.run(QStringLiteral("xcrun simctl list devices available -j"));
+    QList<CommandResult> results = co_await runner.run(listingCommand());
     co_return ListingOutput(std::move(results));
 }
 

@@ -4,15 +4,15 @@
 
 #include "platform/command-runner.h"
 #include "platform/failure.h"
+#include "simctl/simctl-command-line.h"
 
 namespace simctl {
 
 namespace {
 
-// The identifier travels as one argument of its own, whatever characters it holds.
 CommandLine shutdownCommand(const QString& udid)
 {
-    return CommandLine{QStringLiteral("xcrun"), {QStringLiteral("simctl"), QStringLiteral("shutdown"), udid}};
+    return simctlCommandLine({QStringLiteral("shutdown"), udid});
 }
 
 } // namespace

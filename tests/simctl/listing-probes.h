@@ -3,10 +3,10 @@
 #pragma once
 
 #include "platform/failure.h"
-#include "simctl/device-records.h"
+#include "simctl/detail/device-records.h"
+#include "simctl/detail/quick-listing-reader.h"
+#include "simctl/detail/thorough-listing-reader.h"
 #include "simctl/listing-reader.h"
-#include "simctl/quick-listing-reader.h"
-#include "simctl/thorough-listing-reader.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -56,21 +56,26 @@ enum class ReadingWay { AsTheAppReads, Thoroughly, Quickly };
 inline const QString leftToTheThoroughReader = QStringLiteral("left to the thorough reader");
 
 // What one way of reading made of the text, in one line: the records described and joined by ";",
-// or the failure's text form, or leftToTheThoroughReader.
+// or the failure's text form, or leftToTheThoroughReader. The two readers give the records in the
+// text's order; they are described in the order that the app shows, favourites first.
 inline QString outcomeOf(ReadingWay way, const QByteArray& json, const QStringList& favorites = {})
 {
     const std::string_view text(json.constData(), static_cast<std::size_t>(json.size()));
-    simctl::DeviceRecords records(favorites);
+    simctl::detail::DeviceRecords records(favorites);
+    const auto inShownOrder = [](std::vector<simctl::SimulatorDevice> devices) {
+        simctl::putFavoritesFirst(devices);
+        return describe(devices).join(u';');
+    };
     try {
         switch (way) {
         case ReadingWay::AsTheAppReads:
             return describe(simctl::readSimulatorListing(text, favorites)).join(u';');
         case ReadingWay::Thoroughly:
-            return describe(simctl::readListingThoroughly(text, records)).join(u';');
+            return inShownOrder(simctl::detail::readListingThoroughly(text, records));
         case ReadingWay::Quickly:
-            if (const std::optional<std::vector<simctl::SimulatorDevice>> devices =
-                    simctl::readListingQuickly(text, records))
-                return describe(*devices).join(u';');
+            if (std::optional<std::vector<simctl::SimulatorDevice>> devices =
+                    simctl::detail::readListingQuickly(text, records))
+                return inShownOrder(std::move(*devices));
             return leftToTheThoroughReader;
         }
     } catch (const Failure& failure) {

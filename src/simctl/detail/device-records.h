@@ -2,9 +2,9 @@
 
 #pragma once
 
-#include "simctl/favorite-set.h"
+#include "simctl/detail/favorite-set.h"
+#include "simctl/detail/text-hash.h"
 #include "simctl/simulator-device.h"
-#include "simctl/text-hash.h"
 
 #include <QStringDecoder>
 #include <QStringList>
@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace simctl {
+namespace simctl::detail {
 
 // Turns the texts of a listed device, as UTF-8 that the listing's reader has validated, into its
 // record. Both ways of reading a listing make their records here, so that they cannot differ in
@@ -30,9 +30,6 @@ public:
     // An absent udid or state reads as the null text, an absent name as the empty one.
     [[nodiscard]] SimulatorDevice make(std::optional<std::string_view> udid, std::string_view name,
                                        std::optional<std::string_view> state);
-
-    // Moves the favourites before the other devices; each group keeps its order.
-    void putFavoritesFirst(std::vector<SimulatorDevice>& devices) const;
 
 private:
     using SharedTexts = std::unordered_map<std::string, QString, TextHash, std::equal_to<>>;
@@ -51,4 +48,4 @@ private:
                              QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
 };
 
-} // namespace simctl
+} // namespace simctl::detail

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 
-#include "simctl/thorough-listing-reader.h"
+#include "simctl/detail/thorough-listing-reader.h"
 
 #include "platform/failure.h"
 #include "platform/run-with-stack.h"
-#include "simctl/json-text.h"
+#include "simctl/detail/json-text.h"
 #include "simctl/listing-reader.h"
 
 #include <boost/json/basic_parser_impl.hpp>
@@ -40,7 +40,7 @@
 //   a text that fails is scanned for them.
 // - Records are made by DeviceRecords, as the quick reader makes them.
 
-namespace simctl {
+namespace simctl::detail {
 namespace {
 
 // Boost.JSON's own alias of this type went away in 1.87.
@@ -487,8 +487,7 @@ std::vector<SimulatorDevice> readListingThoroughly(std::string_view utf8Json, De
     if (reading.typeFailure)
         throw TypeFailure(*reading.typeFailure);
 
-    records.putFavoritesFirst(reading.devices);
     return std::move(reading.devices);
 }
 
-} // namespace simctl
+} // namespace simctl::detail

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 
-#include "simctl/json-text.h"
+#include "simctl/detail/json-text.h"
 
 #include <algorithm>
 
-namespace simctl::json_text {
+namespace simctl::detail::json_text {
 
 std::optional<unsigned> utf16Escape(std::string_view text, std::size_t at)
 {
@@ -120,4 +120,4 @@ QString where(std::string_view text, std::size_t offset)
     return QStringLiteral("line %1, column %2 (offset %3)").arg(line).arg(column).arg(offset);
 }
 
-} // namespace simctl::json_text
+} // namespace simctl::detail::json_text

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace simctl {
+namespace simctl::detail {
 
 // Hashes a text from its length and its first and last eight bytes: identifiers, names and states
 // differ there, and hashing every byte cost a tenth of reading a listing. Transparent, so that maps
@@ -15,4 +15,4 @@ struct TextHash {
     std::size_t operator()(std::string_view text) const;
 };
 
-} // namespace simctl
+} // namespace simctl::detail

@@ -2,17 +2,17 @@
 
 #pragma once
 
-#include "simctl/device-records.h"
+#include "simctl/detail/device-records.h"
 #include "simctl/simulator-device.h"
 
 #include <string_view>
 #include <vector>
 
-namespace simctl {
+namespace simctl::detail {
 
 // Reads any listing as readSimulatorListing promises, through Boost's parser, and throws its
-// failures.
+// failures. The devices come in the order of the text; the entry point puts favourites first.
 [[nodiscard]] std::vector<SimulatorDevice> readListingThoroughly(std::string_view utf8Json,
                                                                  DeviceRecords& records);
 
-} // namespace simctl
+} // namespace simctl::detail

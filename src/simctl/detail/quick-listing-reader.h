@@ -2,14 +2,14 @@
 
 #pragma once
 
-#include "simctl/device-records.h"
+#include "simctl/detail/device-records.h"
 #include "simctl/simulator-device.h"
 
 #include <optional>
 #include <string_view>
 #include <vector>
 
-namespace simctl {
+namespace simctl::detail {
 
 // Reads a listing of the shape the tool prints, in one pass and without Boost's parser: every
 // runtime an array of device objects, each "udid", "name" and "state" a text without escapes, no
@@ -21,4 +21,4 @@ namespace simctl {
 [[nodiscard]] std::optional<std::vector<SimulatorDevice>> readListingQuickly(std::string_view utf8Json,
                                                                              DeviceRecords& records);
 
-} // namespace simctl
+} // namespace simctl::detail

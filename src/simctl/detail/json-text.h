@@ -11,7 +11,7 @@
 
 // What the listing reader needs to know of a JSON text from its bytes alone, before or after a
 // parser has read it.
-namespace simctl::json_text {
+namespace simctl::detail::json_text {
 
 // At least as deep as a parser can get in the text before it stops: brackets outside texts,
 // counted up to the end whether or not the text is valid.
@@ -32,4 +32,4 @@ namespace simctl::json_text {
 // columns in characters, the offset in bytes from 0.
 [[nodiscard]] QString where(std::string_view text, std::size_t offset);
 
-} // namespace simctl::json_text
+} // namespace simctl::detail::json_text

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 
-#include "simctl/device-records.h"
+#include "simctl/detail/device-records.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-namespace simctl {
+namespace simctl::detail {
 namespace {
 
 // Eight bytes at a time: an identifier is 36.
@@ -58,14 +58,6 @@ SimulatorDevice DeviceRecords::make(std::optional<std::string_view> udid, std::s
     return device;
 }
 
-void DeviceRecords::putFavoritesFirst(std::vector<SimulatorDevice>& devices) const
-{
-    if (!m_favorites.isEmpty()) {
-        std::stable_partition(devices.begin(), devices.end(),
-                              [](const SimulatorDevice& device) { return device.isFavorite; });
-    }
-}
-
 QString DeviceRecords::decoded(std::string_view text)
 {
     // Nearly every text is ASCII, which Latin-1 reads as it is, and faster than any decoder.
@@ -95,4 +87,4 @@ QString DeviceRecords::decodedName(std::string_view name)
     return m_names.emplace(name, std::move(result)).first->second;
 }
 
-} // namespace simctl
+} // namespace simctl::detail

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 
-#include "simctl/favorite-set.h"
+#include "simctl/detail/favorite-set.h"
 
-#include "simctl/text-hash.h"
+#include "simctl/detail/text-hash.h"
 
 #include <QStringEncoder>
 
 #include <bit>
 
-namespace simctl {
+namespace simctl::detail {
 
 FavoriteSet::FavoriteSet(const QStringList& favoriteSimulators)
 {
@@ -61,4 +61,4 @@ bool FavoriteSet::contains(std::string_view udid) const
     }
 }
 
-} // namespace simctl
+} // namespace simctl::detail

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 
-#include "simctl/text-hash.h"
+#include "simctl/detail/text-hash.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace simctl {
+namespace simctl::detail {
 
 std::size_t TextHash::operator()(std::string_view text) const
 {
@@ -25,4 +25,4 @@ std::size_t TextHash::operator()(std::string_view text) const
     return static_cast<std::size_t>(mixed(mixed(front ^ text.size()) + back));
 }
 
-} // namespace simctl
+} // namespace simctl::detail

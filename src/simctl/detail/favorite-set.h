@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace simctl {
+namespace simctl::detail {
 
 // The favourite identifiers as UTF-8, asked about for every device while a listing is read, by the
 // listing's own bytes. All of them lie in one string and open addressing in one array keeps a
@@ -34,4 +34,4 @@ private:
     std::vector<Slot> m_slots; // a power of two, at most half full, or none
 };
 
-} // namespace simctl
+} // namespace simctl::detail

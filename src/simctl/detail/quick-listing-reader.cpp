@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 
-#include "simctl/quick-listing-reader.h"
+#include "simctl/detail/quick-listing-reader.h"
 
-#include "simctl/json-text.h"
+#include "simctl/detail/json-text.h"
 #include "simctl/listing-reader.h"
 
 #include <array>
@@ -16,7 +16,7 @@
 // needs a closer look; the rest is a plain recursive descent that gives up, rather than decide, on
 // anything outside the everyday shape.
 
-namespace simctl {
+namespace simctl::detail {
 namespace {
 
 // Deeper than any listing nests; the thorough reader takes any depth.
@@ -110,10 +110,6 @@ public:
         skipBlanks();
         if (m_at != m_end)
             throw NotEveryday();
-        // Favourites first, each group in listing order: the others move up in the room reserved,
-        // where a stable partition would take a second buffer the size of the whole list.
-        m_devices.insert(m_devices.begin(), std::make_move_iterator(m_favorites.begin()),
-                         std::make_move_iterator(m_favorites.end()));
         return std::move(m_devices);
     }
 
@@ -247,8 +243,7 @@ private:
                 throw NotEveryday();
             *field = text.raw;
         });
-        SimulatorDevice device = m_records.make(udid, name.value_or(std::string_view()), state);
-        (device.isFavorite ? m_favorites : m_devices).push_back(std::move(device));
+        m_devices.push_back(m_records.make(udid, name.value_or(std::string_view()), state));
     }
 
     // Most members of a device are none of the three; their names are told apart by length first.
@@ -455,8 +450,7 @@ private:
     const char* m_at;
     const char* const m_end;
     DeviceRecords& m_records;
-    std::vector<SimulatorDevice> m_devices; // all but the favourites
-    std::vector<SimulatorDevice> m_favorites;
+    std::vector<SimulatorDevice> m_devices;
 };
 
 } // namespace
@@ -472,4 +466,4 @@ std::optional<std::vector<SimulatorDevice>> readListingQuickly(std::string_view 
     }
 }
 
-} // namespace simctl
+} // namespace simctl::detail
