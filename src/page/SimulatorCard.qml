@@ -27,7 +27,7 @@ Item {
     required property bool isBooting
     property bool isPooled: false
 
-    signal favoriteToggled(int row)
+    signal favoriteToggled(string udid)
     signal bootRequested(string udid)
     // row: the row to move the focus to; -1 for the last.
     signal focusMoveRequested(int row)
@@ -63,7 +63,7 @@ Item {
         else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
             card.bootRequested(card.udid)
         else if (event.key === Qt.Key_F)
-            card.favoriteToggled(card.index)
+            card.favoriteToggled(card.udid)
         else
             return
         event.accepted = true
@@ -209,7 +209,7 @@ Item {
                 // The mark lives in the page state; the button only asks for the change.
                 onClicked: {
                     checked = Qt.binding(() => card.isFavorite)
-                    card.favoriteToggled(card.index)
+                    card.favoriteToggled(card.udid)
                 }
             }
 

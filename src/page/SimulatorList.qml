@@ -27,7 +27,7 @@ ListView {
     boundsBehavior: Flickable.StopAtBounds
     delegate: SimulatorCard {
         width: ListView.view.width
-        onFavoriteToggled: row => list.pageState.toggleFavorite(row)
+        onFavoriteToggled: udid => list.pageState.toggleFavorite(udid)
         onBootRequested: udid => list.pageState.bootSimulator(udid)
         onFocusMoveRequested: row => list.focusCardAt(row)
         onCopyRequested: text => list.pageState.copyToClipboard(text)

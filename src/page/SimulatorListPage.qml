@@ -210,45 +210,23 @@ Item {
             }
         }
 
+        // Nothing to list: the tools report no device, or the filter lets none through.
         Instantiator {
-            id: emptyBody
-            active: listState.bodyState === SimulatorListPageState.Empty
+            id: placeholderBody
+            readonly property bool isEmpty: listState.bodyState === SimulatorListPageState.Empty
+            active: isEmpty || listState.bodyState === SimulatorListPageState.NoMatch
 
             Item {
                 parent: body
                 anchors.fill: parent
-                visible: emptyBody.active
+                visible: placeholderBody.active
 
                 Text {
-                    objectName: "emptyText"
+                    objectName: placeholderBody.isEmpty ? "emptyText" : "noMatchText"
                     anchors.centerIn: parent
                     width: parent.width - 64
-                    text: qsTr("No iOS simulators found on this machine.")
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignHCenter
-                    color: MaterialTheme.onSurface
-                    font: MaterialType.bodyLarge
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
-                }
-            }
-        }
-
-        Instantiator {
-            id: noMatchBody
-            active: listState.bodyState === SimulatorListPageState.NoMatch
-
-            Item {
-                parent: body
-                anchors.fill: parent
-                visible: noMatchBody.active
-
-                Text {
-                    objectName: "noMatchText"
-                    anchors.centerIn: parent
-                    width: parent.width - 64
-                    text: qsTr("No devices match “%1”.").arg(listState.filterText)
+                    text: placeholderBody.isEmpty ? qsTr("No iOS simulators found on this machine.")
+                                                  : qsTr("No devices match “%1”.").arg(listState.filterText)
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter

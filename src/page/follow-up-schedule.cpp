@@ -7,11 +7,12 @@
 #include <QGuiApplication>
 
 FollowUpSchedule::FollowUpSchedule(const QString& deviceSetFolder, std::chrono::milliseconds quietPeriod,
-                                   QObject* parent)
+                                   std::chrono::milliseconds pollInterval, QObject* parent)
     : QObject(parent)
     , m_deviceSetFolder(deviceSetFolder)
     , m_watcher(deviceSetFolder, this)
     , m_quietPeriod(quietPeriod)
+    , m_pollInterval(pollInterval)
 {
     m_quietEnd.setSingleShot(true);
     connect(&m_quietEnd, &QTimer::timeout, this, &FollowUpSchedule::emitDue);
@@ -39,9 +40,9 @@ void FollowUpSchedule::pollInstead()
                         QStringLiteral("Cannot watch the simulator devices in %1; looking for changes every "
                                        "%2 s while Velkaro is active instead.")
                             .arg(m_deviceSetFolder)
-                            .arg(pollInterval.count()));
+                            .arg(std::chrono::duration<double>(m_pollInterval).count()));
     m_poll = new QTimer(this);
-    m_poll->setInterval(pollInterval);
+    m_poll->setInterval(m_pollInterval);
     connect(m_poll, &QTimer::timeout, this, &FollowUpSchedule::emitDue);
     m_sinceLastDue.start();
     // Without a windowing system (tests, a command-line run) there is no activity to follow. qGuiApp
@@ -63,7 +64,7 @@ void FollowUpSchedule::onApplicationStateChanged(Qt::ApplicationState state)
         return;
     m_poll->start();
     // Back after a while away: the devices may have changed meanwhile.
-    if (m_sinceLastDue.hasExpired(std::chrono::milliseconds(pollInterval).count()))
+    if (m_sinceLastDue.hasExpired(m_pollInterval.count()))
         emitDue();
 }
 

@@ -25,10 +25,12 @@ public:
     // A set that never stops changing still gets a listing this many quiet periods after its first
     // change.
     static constexpr int longestWaitInQuietPeriods = 10;
-    static constexpr std::chrono::seconds pollInterval{30};
+    static constexpr std::chrono::seconds defaultPollInterval{30};
 
+    // Tests that make a burst of changes, or wait for polls, set the two periods so that the burst
+    // or the test, not the machine's speed, decides.
     FollowUpSchedule(const QString& deviceSetFolder, std::chrono::milliseconds quietPeriod,
-                     QObject* parent = nullptr);
+                     std::chrono::milliseconds pollInterval = defaultPollInterval, QObject* parent = nullptr);
 
     // How many changes of the set have been heard so far: a listing that started after the latest
     // of them has seen them all.
@@ -46,6 +48,7 @@ private:
     QString m_deviceSetFolder;
     simctl::DeviceSetWatcher m_watcher;
     std::chrono::milliseconds m_quietPeriod;
+    std::chrono::milliseconds m_pollInterval;
     QTimer m_quietEnd{this};
     QDeadlineTimer m_longestWaitEnd;
     quint64 m_changesHeard = 0;

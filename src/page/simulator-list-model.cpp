@@ -51,6 +51,12 @@ QHash<int, QByteArray> SimulatorListModel::roleNames() const
     };
 }
 
+bool SimulatorListModel::contains(const QString& udid) const
+{
+    return std::any_of(m_devices.cbegin(), m_devices.cend(),
+                       [&](const simctl::SimulatorDevice& device) { return device.udid == udid; });
+}
+
 void SimulatorListModel::replace(std::vector<simctl::SimulatorDevice> devices)
 {
     beginResetModel();

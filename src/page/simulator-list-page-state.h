@@ -2,27 +2,30 @@
 
 #pragma once
 
-#include "favorites/favorite-list.h"
-#include "page/favorites-settled.h"
-#include "page/follow-up-schedule.h"
+#include "favorites/favorite-simulators.h"
+#include "page/device-commands.h"
 #include "page/simulator-filter-model.h"
 #include "page/simulator-list-model.h"
+#include "page/simulator-listings.h"
 #include "simctl/listing-remedy.h"
-#include "simctl/simulator-lister.h"
+#include "simctl/simulator-device.h"
 
-#include <QDeadlineTimer>
 #include <QObject>
 #include <QQmlParserStatus>
+#include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
 
 #include <chrono>
 #include <optional>
+#include <vector>
 
 // The page's state and the only holder of what changes. QML reads its properties and calls its
-// commands; each command starts an operation and returns without waiting for it.
+// commands; each command starts an operation and returns without waiting for it. Three jobs have a
+// class each, which the page state owns and joins to what QML sees: keeping the list true
+// (SimulatorListings), keeping the favourites (FavoriteSimulators) and running the user's commands
+// on a device (DeviceCommands). The page's commands name a device by its identifier.
 // Names: private data members and functions begin with "_" (_isLoading, _fetchSimulators); public
 // ones, and with them everything that QML sees, do not.
 class SimulatorListPageState : public QObject, public QQmlParserStatus {
@@ -59,7 +62,7 @@ public:
     void setFilterText(const QString& text);
     [[nodiscard]] bool isFilterOpen() const { return _isFilterOpen; }
     [[nodiscard]] bool isLoading() const { return _isLoading; }
-    [[nodiscard]] bool isListingSlow() const { return _isListingSlow; }
+    [[nodiscard]] bool isListingSlow() const { return _listings.isSlow(); }
     [[nodiscard]] QString errorMessage() const { return _errorMessage.value_or(QString()); }
     [[nodiscard]] QString errorHint() const { return _errorRemedy ? _errorRemedy->advice : QString(); }
     [[nodiscard]] QString errorHintCommand() const
@@ -67,12 +70,11 @@ public:
         return _errorRemedy ? _errorRemedy->command : QString();
     }
     [[nodiscard]] BodyState bodyState() const { return _buildBody(); }
-    [[nodiscard]] QStringList favoriteSimulators() const { return _favoriteSimulators; }
+    [[nodiscard]] QStringList favoriteSimulators() const { return _favoriteSimulators.identifiers(); }
 
     Q_INVOKABLE void fetchSimulators();
     Q_INVOKABLE void bootSimulator(const QString& udid);
-    // row: the row of the list shown, through the filter.
-    Q_INVOKABLE void toggleFavorite(int row);
+    Q_INVOKABLE void toggleFavorite(const QString& udid);
     Q_INVOKABLE void openFilter();
     // Closing clears the filter: every device shows again.
     Q_INVOKABLE void closeFilter();
@@ -83,18 +85,20 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
-    // How long a listing holds its output for the favourites load that the start hook begins. Tests
-    // that hold the store on purpose set it so that the hold, not the machine's speed, decides.
-    void setFavoritesWaitLimit(std::chrono::milliseconds limit) { _favoritesWaitLimit = limit; }
-    // How long the device set must stay unchanged before a follow-up listing runs. Tests that make
-    // a burst of changes set it so that the burst, not the machine's speed, decides.
-    void setFollowUpQuietPeriod(std::chrono::milliseconds period) { _followUpQuietPeriod = period; }
-    // How long a listing may take before it is given up, how long the user waits before the page
-    // says that it is still waiting, and the pause before a listing is looked at again while the
-    // simulator service settles. Tests that hold the tool on purpose shorten them.
-    void setListingTimeLimit(std::chrono::milliseconds limit) { _lister.setTimeLimit(limit); }
-    void setSlowListingNoticeDelay(std::chrono::milliseconds delay) { _slowListingNotice.setInterval(delay); }
-    void setSettlingPause(std::chrono::milliseconds pause) { _lister.setSettlingPause(pause); }
+    // Tests that hold the store, the tool or the device set on purpose set these, so that the hold,
+    // not the machine's speed, decides: how long a listing holds its output for the favourites load
+    // that the start hook begins, how long the device set must stay unchanged before a follow-up
+    // listing runs, how long a listing may take before it is given up, how long the user waits
+    // before the page says that it is still waiting, and the pause before a listing is looked at
+    // again while the simulator service settles.
+    void setFavoritesWaitLimit(std::chrono::milliseconds limit) { _favoriteSimulators.setWaitLimit(limit); }
+    void setFollowUpQuietPeriod(std::chrono::milliseconds period)
+    {
+        _listings.setFollowUpQuietPeriod(period);
+    }
+    void setListingTimeLimit(std::chrono::milliseconds limit) { _listings.setTimeLimit(limit); }
+    void setSlowListingNoticeDelay(std::chrono::milliseconds delay) { _listings.setSlowNoticeDelay(delay); }
+    void setSettlingPause(std::chrono::milliseconds pause) { _listings.setSettlingPause(pause); }
 
 signals:
     void isLoadingChanged();
@@ -108,53 +112,23 @@ signals:
     void messageShown(const QString& text);
 
 private:
-    struct ListingTicket {
-        quint64 startOrder;
-        quint64 changesHeardAtStart; // of the device set, by the follow-up schedule
-    };
-
-    QCoro::Task<> _fetchSimulators();
-    QCoro::Task<> _bootSimulator(QString udid);
-    QCoro::Task<> _shutdownSimulator(QString udid);
+    QCoro::Task<> _fetchSimulators() { return _listings.list(); }
+    QCoro::Task<> _bootSimulator(QString udid) { return _deviceCommands.boot(std::move(udid)); }
+    QCoro::Task<> _shutdownSimulator(QString udid) { return _deviceCommands.shutDown(std::move(udid)); }
     void _showMessage(const QString& text);
-    QCoro::Task<> _loadFavoriteSimulators();
-    void _toggleFavorite(int row);
-    QCoro::Task<> _saveFavoriteSimulators();
-
-    // Whether the stored favourites are known. Until they are, a save could replace identifiers
-    // that this run never saw, and a listing would mark devices from an incomplete list.
-    enum class FavoritesLoad { NotLoaded, Loading, Loaded };
-    QCoro::Task<> _favoritesLoadEnded();
-    // A listing holds its output for the load for a while, so that stored favourites come first
-    // from the first listed frame, but a store that never answers (a hung network home folder)
-    // must not keep the list from the user: after the limit the list shows with the favourites
-    // known so far, and the load, when it ends, brings the marks and the order up to date.
-    static constexpr std::chrono::milliseconds _defaultFavoritesWaitLimit{2000};
-    QCoro::Task<> _favoritesLoadEndedOrOverdue();
-    void _adoptStoredFavorites(const QStringList& stored);
-    void _markListedFavorites();
+    QCoro::Task<> _loadFavoriteSimulators() { return _favoriteSimulators.load(); }
+    void _toggleFavorite(const QString& udid);
+    QCoro::Task<> _saveFavoriteSimulators() { return _favoriteSimulators.save(); }
     [[nodiscard]] BodyState _buildBody() const;
 
     // Applies a change and announces, once each, the properties that it changed.
     template <typename Change> void _changeState(Change&& change);
 
-    ListingTicket _startListing();
-    [[nodiscard]] ListingTicket _nextListingTicket();
-    [[nodiscard]] bool _isSuperseded(ListingTicket listing) const;
-    void _finishListing(ListingTicket listing, std::vector<simctl::SimulatorDevice> devices);
-    void _failListing(ListingTicket listing, const std::exception& failure);
-    void _setListingSlow(bool isSlow);
-
-    // Follow-up listings keep a shown list true while the devices change elsewhere (Xcode, a
-    // terminal, a boot's later stages). They are quiet: no progress indicator, no error view (a
-    // failure goes to the console and leaves the list as it was); they bring the list up to date in
-    // place and take part in the newest-listing-wins rule like any listing. One runs at a time.
-    void _followDeviceSet();
-    void _onFollowUpDue();
-    [[nodiscard]] bool _showsList() const;
-    QCoro::Task<> _followUpSimulators();
-    void _finishFollowUp(ListingTicket listing, std::vector<simctl::SimulatorDevice> devices);
-    void _followUpChangesMissed();
+    void _showListingStarted();
+    void _showListed(const std::vector<simctl::SimulatorDevice>& devices);
+    void _showListingFailed(const QString& failure, const std::optional<simctl::ListingRemedy>& remedy);
+    void _showFollowUp(const std::vector<simctl::SimulatorDevice>& devices);
+    void _showFavorites();
 
     SimulatorListModel _simulators;
     SimulatorFilterModel _shownSimulators{&_simulators};
@@ -162,31 +136,10 @@ private:
     bool _isLoading = true;
     std::optional<QString> _errorMessage;
     std::optional<simctl::ListingRemedy> _errorRemedy;
-    simctl::SimulatorLister _lister;
-    static constexpr std::chrono::milliseconds _defaultSlowListingNoticeDelay{10'000};
-    QTimer _slowListingNotice;
-    bool _isListingSlow = false;
-    // User-started listings that have not ended. Follow-ups wait for them: one that started while they
-    // ran would end as the newer listing, and the failure of one of theirs would no longer show.
-    int _userListingsRunning = 0;
-    QStringList _favoriteSimulators;
-
-    FavoritesLoad _favoritesLoad = FavoritesLoad::NotLoaded;
-    FavoritesSettled _favoritesSettled{this};
-    std::chrono::milliseconds _favoritesWaitLimit = _defaultFavoritesWaitLimit;
-    QDeadlineTimer _favoritesWaitEnd;
-    QList<FavoriteToggle> _togglesBeforeLoad;
-    // The list shown was sorted without the stored favourites.
+    FavoriteSimulators _favoriteSimulators;
+    // The list shown was ordered before the stored favourites were known: it takes their order when
+    // they are.
     bool _listedWithoutStoredFavorites = false;
-
-    quint64 _listingsStarted = 0;
-    quint64 _newestEndedListing = 0; // start order of the latest-started listing that has ended
-    quint64 _changesHeardByShownList = 0;
-
-    // Made once a device set exists; until then nothing is watched and nothing polls.
-    FollowUpSchedule* _followUpSchedule = nullptr;
-    std::chrono::milliseconds _followUpQuietPeriod = FollowUpSchedule::defaultQuietPeriod;
-    bool _isFollowingUp = false;
-    // A follow-up came due while it could not run: while another ran or the page was loading.
-    bool _followUpMissed = false;
+    SimulatorListings _listings{_favoriteSimulators};
+    DeviceCommands _deviceCommands;
 };

@@ -17,7 +17,6 @@ public:
 
     [[nodiscard]] const QString& message() const { return m_message; }
     [[nodiscard]] virtual QString textForm() const;
-    [[nodiscard]] const boost::stacktrace::stacktrace& stackTrace() const { return m_stackTrace; }
     [[nodiscard]] QString stackTraceText() const;
 
     [[nodiscard]] const char* what() const noexcept override;

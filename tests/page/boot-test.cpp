@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "page/simulator-list-page-state.h"
+#include "support/listed-devices.h"
 #include "support/simulated-tools.h"
 #include "support/time-limits.h"
 
@@ -49,14 +50,6 @@ private:
         return message;
     }
 
-    static QString shutDownDevice(SimulatorListPageState& page)
-    {
-        for (const simctl::SimulatorDevice& device : page.simulators()->devices())
-            if (device.state == QLatin1String("Shutdown"))
-                return device.udid;
-        return {};
-    }
-
     static void listOnce(SimulatorListPageState& page)
     {
         page.fetchSimulators();
@@ -85,7 +78,7 @@ private slots:
     {
         SimulatorListPageState page;
         listOnce(page);
-        const QString udid = shutDownDevice(page);
+        const QString udid = firstDeviceIn(page, QStringLiteral("Shutdown"));
         const simctl::SimulatorDevice device{udid, {}, {}, false};
         QFile::remove(m_log);
 
@@ -139,12 +132,11 @@ private slots:
         QFETCH(QStringList, tools);
         SimulatorListPageState page;
         listOnce(page);
-        const QString udid = shutDownDevice(page);
+        const QString udid = firstDeviceIn(page, QStringLiteral("Shutdown"));
         if (bootDeviceFirst)
             QVERIFY(boot(page, udid).startsWith(QStringLiteral("Successfully")));
         QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
-        for (const QByteArray& assignment : environment)
-            qputenv(assignment.left(assignment.indexOf('=')), assignment.mid(assignment.indexOf('=') + 1));
+        setEnvironment(environment);
         QFile::remove(m_log);
 
         QSignalSpy loading(&page, &SimulatorListPageState::isLoadingChanged);
@@ -198,7 +190,7 @@ private slots:
     {
         SimulatorListPageState page;
         listOnce(page);
-        const QString udid = shutDownDevice(page);
+        const QString udid = firstDeviceIn(page, QStringLiteral("Shutdown"));
         QFile::remove(m_log);
         qputenv("VELKARO_SIMULATED_BOOT_DELAY", "0.3");
         QStringList messages;

@@ -18,12 +18,22 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(VelkaroPlugin)
-Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
 
 namespace {
+
+// The names of the menu items under the node, in order, as a screen reader finds them.
+QStringList menuItemNames(QAccessibleInterface* node)
+{
+    QStringList names;
+    for (int child = 0; node && child < node->childCount(); ++child) {
+        QAccessibleInterface* inner = node->child(child);
+        if (inner && inner->role() == QAccessible::MenuItem)
+            names << inner->text(QAccessible::Name);
+        else
+            names << menuItemNames(inner);
+    }
+    return names;
+}
 
 // What a shell would make of it, were one ever put between the app and the tools.
 const QString hostileUdid = QStringLiteral("-rf a b \"q\" 'q' $(touch pwned); x&y=1");
@@ -43,44 +53,14 @@ Q_DECLARE_METATYPE(Opening)
 
 // Each card's menu on the real root, against the simulated developer tools (their default devices
 // unless a case lists its own), which record every argument vector they are started with.
-class CardMenuTest : public QObject {
+class CardMenuTest : public QObject, public RealRootTest {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_folder;
-    QByteArray m_toolsPath = qgetenv("VELKARO_SIMULATED_TOOLS") + ':' + qgetenv("PATH");
-    QString m_log;
-    RealRoot m_root;
-
     void startApp()
     {
-        m_root.load();
-        QVERIFY(m_root.window());
-        m_root.window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_root.window()));
-        QTRY_COMPARE_WITH_TIMEOUT(m_root.pageState()->bodyState(), SimulatorListPageState::BodyState::Listed,
-                                  operationTimeLimitMs);
+        RealRootTest::startApp();
         QTRY_VERIFY_WITH_TIMEOUT(cardOf(firstDeviceIn(QStringLiteral("Booted"))), operationTimeLimitMs);
-    }
-
-    QString firstDeviceIn(const QString& state) const
-    {
-        for (const simctl::SimulatorDevice& device : m_root.pageState()->simulators()->devices())
-            if (device.state == state)
-                return device.udid;
-        return {};
-    }
-
-    QQuickItem* cardOf(const QString& udid) const
-    {
-        auto* list = m_root.window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
-        for (int row = 0; list && row < list->property("count").toInt(); ++row) {
-            QQuickItem* card = nullptr;
-            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, row));
-            if (card && card->property("udid").toString() == udid)
-                return card;
-        }
-        return nullptr;
     }
 
     static QObject* menuOf(QQuickItem* card) { return card->findChild<QObject*>(QStringLiteral("cardMenu")); }
@@ -137,23 +117,12 @@ private:
         QTest::mouseClick(m_root.window(), Qt::LeftButton, {}, where.toPoint());
     }
 
-    QList<QStringList> invocations() const { return loggedInvocations(m_log); }
+    QList<QStringList> invocations() const { return loggedInvocations(toolLog()); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_folder.isValid());
-        m_log = m_folder.filePath(QStringLiteral("tools.log"));
-        qputenv("VELKARO_SIMULATED_LOG", m_log.toUtf8());
-    }
-
     void init()
     {
-        qputenv("PATH", m_toolsPath);
-        resetSimulatedTools();
-        QFile::remove(m_log);
-        QDir(m_folder.filePath(QStringLiteral("state"))).removeRecursively();
-        qputenv("VELKARO_SIMULATED_STATE_DIR", m_folder.filePath(QStringLiteral("state")).toUtf8());
+        startAfresh();
         QGuiApplication::clipboard()->clear();
     }
 
@@ -187,21 +156,13 @@ private slots:
         QObject* menu = openMenu(card, opening);
         QVERIFY(menu->property("opened").toBool());
 
-        const QList<QQuickItem*> items = menuItems(menu);
-        QCOMPARE(texts(items), expected);
-        const auto isPopupMenu = [](QQuickItem* item) {
-            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
-            return node && node->role() == QAccessible::PopupMenu;
-        };
-        QQuickItem* popup = items.front()->parentItem();
-        while (popup && !isPopupMenu(popup))
-            popup = popup->parentItem();
-        QVERIFY2(popup, "no popup menu above the items");
-        for (QQuickItem* item : items) {
-            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
-            QCOMPARE(node->role(), QAccessible::MenuItem);
-            QCOMPARE(node->text(QAccessible::Name), item->property("text").toString());
-        }
+        QCOMPARE(texts(menuItems(menu)), expected);
+        // A screen reader follows the focus into the menu as it opens, and reads its items from there.
+        QAccessibleInterface* focused =
+            QAccessible::queryAccessibleInterface(m_root.window()->activeFocusItem());
+        QVERIFY(focused);
+        QCOMPARE(focused->role(), QAccessible::PopupMenu);
+        QCOMPARE(menuItemNames(focused), expected);
     }
 
     // The name as the card's title shows it, the runtime with it.
@@ -288,9 +249,8 @@ private slots:
         startApp();
         if (udid.isEmpty())
             udid = firstDeviceIn(QStringLiteral("Booted"));
-        for (const QByteArray& assignment : environment)
-            qputenv(assignment.left(assignment.indexOf('=')), assignment.mid(assignment.indexOf('=') + 1));
-        QFile::remove(m_log);
+        setEnvironment(environment);
+        QFile::remove(toolLog());
         QSignalSpy messages(m_root.pageState(), &SimulatorListPageState::messageShown);
 
         click(itemNamed(openMenu(cardOf(udid), Opening::RightClick), QStringLiteral("Shut Down")));

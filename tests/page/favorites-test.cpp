@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 
-#include "page/favorites-settled.h"
 #include "page/simulator-list-page-state.h"
 #include "platform/failure.h"
 #include "platform/preference-store.h"
 #include "support/await-task.h"
+#include "support/captured-stream.h"
 #include "support/simulated-tools.h"
 #include "support/time-limits.h"
 
@@ -46,11 +46,6 @@ QStringList favoriteUdidsOf(SimulatorListModel* model)
         if (device.isFavorite)
             udids << device.udid;
     return udids;
-}
-
-int rowOf(SimulatorListModel* model, const QString& udid)
-{
-    return static_cast<int>(udidsOf(model).indexOf(udid));
 }
 
 PreferenceStore& openStore()
@@ -157,17 +152,17 @@ private slots:
         startPage(page);
         SimulatorListModel* devices = page.simulators();
 
-        page.toggleFavorite(rowOf(devices, "A"));
-        page.toggleFavorite(rowOf(devices, "B"));
+        page.toggleFavorite("A");
+        page.toggleFavorite("B");
         QCOMPARE(udidsOf(devices), (QStringList{"A", "B", "", "D"})); // cards keep their places
         QCOMPARE(favoriteUdidsOf(devices), (QStringList{"A", "B"}));
         QCOMPARE(storedFavorites(), (QStringList{"gone", "A", "B"}));
 
-        page.toggleFavorite(rowOf(devices, "A"));
+        page.toggleFavorite("A");
         QCOMPARE(favoriteUdidsOf(devices), QStringList{"B"});
         QCOMPARE(storedFavorites(), (QStringList{"gone", "B"}));
 
-        page.toggleFavorite(rowOf(devices, ""));
+        page.toggleFavorite("");
         QCOMPARE(storedFavorites(), (QStringList{"gone", "B", ""}));
 
         // The next listing puts the new favourites first.
@@ -190,8 +185,8 @@ private slots:
         store(stored);
         SimulatorListPageState page;
         startPage(page);
-        page.toggleFavorite(rowOf(page.simulators(), "A"));
-        page.toggleFavorite(rowOf(page.simulators(), "A"));
+        page.toggleFavorite("A");
+        page.toggleFavorite("A");
         QCOMPARE(storedFavorites(), expected);
     }
 
@@ -200,7 +195,7 @@ private slots:
         SimulatorListPageState page;
         startPage(page);
         for (int press = 0; press < 25; ++press)
-            page.toggleFavorite(rowOf(page.simulators(), "D"));
+            page.toggleFavorite("D");
         QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{"D"});
         QTRY_COMPARE_WITH_TIMEOUT(storedFavorites(), QStringList{"D"}, operationTimeLimitMs);
     }
@@ -211,7 +206,7 @@ private slots:
         store(QStringList{"B", "A", "B"});
         SimulatorListPageState page;
         startPage(page);
-        page.toggleFavorite(rowOf(page.simulators(), "B"));
+        page.toggleFavorite("B");
         QCOMPARE(storedFavorites(), QStringList{"A"});
     }
 
@@ -222,7 +217,7 @@ private slots:
         startPage(page);
         QCOMPARE(page.bodyState(), SimulatorListPageState::BodyState::Listed);
         QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{});
-        page.toggleFavorite(rowOf(page.simulators(), "B"));
+        page.toggleFavorite("B");
         QCOMPARE(storedFavorites(), QStringList{"B"});
     }
 
@@ -276,9 +271,9 @@ private slots:
         QCOMPARE(favoriteUdidsOf(devices), QStringList{});
 
         // B, stored but shown unmarked, is marked and unmarked: the user saw no change.
-        page.toggleFavorite(rowOf(devices, "B"));
-        page.toggleFavorite(rowOf(devices, "B"));
-        page.toggleFavorite(rowOf(devices, "A"));
+        page.toggleFavorite("B");
+        page.toggleFavorite("B");
+        page.toggleFavorite("A");
         QCOMPARE(favoriteUdidsOf(devices), QStringList{"A"});
 
         release = true;
@@ -316,20 +311,24 @@ private slots:
                 throw Failure(QStringLiteral("the disk is asleep"));
         });
         const auto noHook = qScopeGuard([] { PreferenceStore::setReadHookForTests({}); });
+        // Each load that fails says so on the console as it ends.
+        CapturedStream errors(STDERR_FILENO);
+        const auto loadsEnded = [&errors] {
+            return errors.text().count(QStringLiteral("the disk is asleep"));
+        };
         SimulatorListPageState page;
-        QSignalSpy loadsEnded(page.findChild<FavoritesSettled*>(), &FavoritesSettled::settled);
         startPage(page);
-        QTRY_COMPARE_WITH_TIMEOUT(loadsEnded.count(), 1, operationTimeLimitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(loadsEnded(), 1, operationTimeLimitMs);
         QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{});
 
         // The presses' saves try the store again and fail, which writes nothing. Each load reads
         // once, so when as many have ended as reads were tried, none is under way.
         for (const QString& udid : presses)
-            page.toggleFavorite(rowOf(page.simulators(), udid));
-        QTRY_VERIFY_WITH_TIMEOUT(reads >= 2 && loadsEnded.count() == reads, operationTimeLimitMs);
+            page.toggleFavorite(udid);
+        QTRY_VERIFY_WITH_TIMEOUT(reads >= 2 && loadsEnded() == reads, operationTimeLimitMs);
         failing = false;
         // The next save can read the store, and applies every press since the failure to it.
-        page.toggleFavorite(rowOf(page.simulators(), "B"));
+        page.toggleFavorite("B");
         QTRY_COMPARE_WITH_TIMEOUT(page.favoriteSimulators(), expected, operationTimeLimitMs);
         QCOMPARE(storedFavorites(), expected);
     }
@@ -352,7 +351,7 @@ private slots:
 
         // The save loads first, then applies the press to what was stored. The cards stay where they
         // are, under the pointer; the order follows at the next listing.
-        page.toggleFavorite(rowOf(page.simulators(), "D"));
+        page.toggleFavorite("D");
         QTRY_COMPARE_WITH_TIMEOUT(page.favoriteSimulators(), (QStringList{"A", "gone", "D"}),
                                   operationTimeLimitMs);
         QCOMPARE(favoriteUdidsOf(page.simulators()), (QStringList{"A", "D"}));
@@ -372,8 +371,8 @@ private slots:
         {
             SimulatorListPageState page;
             startPage(page);
-            page.toggleFavorite(rowOf(page.simulators(), "D"));
-            page.toggleFavorite(rowOf(page.simulators(), ""));
+            page.toggleFavorite("D");
+            page.toggleFavorite("");
             openStore().waitForWrites();
         }
         QProcess nextRun;

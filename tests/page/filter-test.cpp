@@ -12,30 +12,12 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(VelkaroPlugin)
-Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
 
 // Typing to find a device, on the real root against the simulated tools' twelve default devices.
-class FilterTest : public QObject {
+class FilterTest : public QObject, public RealRootTest {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_folder;
-    RealRoot m_root;
-
-    void startApp()
-    {
-        m_root.load();
-        QVERIFY(m_root.window());
-        QVERIFY(QTest::qWaitForWindowExposed(m_root.window()));
-        QTRY_COMPARE_WITH_TIMEOUT(m_root.pageState()->bodyState(), SimulatorListPageState::BodyState::Listed,
-                                  operationTimeLimitMs);
-        m_root.window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_root.window()));
-    }
-
     // The names that the list shows, in its order.
     QStringList shownNames() const
     {
@@ -67,21 +49,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_folder.isValid());
-        useSimulatedTools(m_folder);
-    }
-
-    void init()
-    {
-        resetSimulatedTools();
-        QDir(m_folder.filePath(QStringLiteral("state"))).removeRecursively();
-        PreferenceStore::setFilePath(m_folder.filePath(QStringLiteral("preferences.json")));
-        QFile::remove(m_folder.filePath(QStringLiteral("preferences.json")));
-        PreferenceStore::resetForTests();
-    }
-
+    void init() { startAfresh(); }
     void cleanup() { m_root.unload(); }
 
     // Every word must be found, ignoring case, in the name with its runtime, the identifier or the
@@ -169,8 +137,8 @@ private slots:
         m_root.pageState()->setFilterText(QStringLiteral("ipad"));
         const QStringList before = shownNames();
         QCOMPARE(before, (QStringList{"iPad Pro 11-inch (M4) (iOS.18.2)", "iPad mini (A17 Pro) (iOS.18.2)"}));
-        m_root.pageState()->toggleFavorite(1);
         const QModelIndex marked = m_root.pageState()->shownSimulators()->index(1, 0);
+        m_root.pageState()->toggleFavorite(marked.data(SimulatorListModel::UdidRole).toString());
         QCOMPARE(m_root.pageState()->favoriteSimulators(),
                  QStringList{marked.data(SimulatorListModel::UdidRole).toString()});
         QVERIFY(marked.data(SimulatorListModel::IsFavoriteRole).toBool());

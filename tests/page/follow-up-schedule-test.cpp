@@ -18,23 +18,22 @@ class FollowUpScheduleTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // A set that the system refuses to watch: one line on the console, then a listing every 30 s.
+    // A set that the system refuses to watch: one line on the console, then a listing at every
+    // poll interval (30 s in the app) while the application is active.
     void unwatchableSetIsPolled()
     {
         QTemporaryDir folder;
         const QString gone = folder.filePath(QStringLiteral("Devices"));
         CapturedStream errors(STDERR_FILENO);
 
-        FollowUpSchedule schedule(gone, FollowUpSchedule::defaultQuietPeriod);
+        FollowUpSchedule schedule(gone, FollowUpSchedule::defaultQuietPeriod, 200ms);
+        QSignalSpy due(&schedule, &FollowUpSchedule::due);
 
         const QStringList lines = errors.takeLines();
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines.first().contains(gone), qPrintable(lines.first()));
-        const QList<QTimer*> timers = schedule.findChildren<QTimer*>();
-        QVERIFY(std::any_of(timers.cbegin(), timers.cend(), [](const QTimer* timer) {
-            return timer->isActive() && std::chrono::milliseconds(timer->intervalAsDuration()) ==
-                                            std::chrono::milliseconds(FollowUpSchedule::pollInterval);
-        }));
+        QVERIFY2(lines.first().contains(gone) && lines.first().contains(QStringLiteral("every 0.2 s")),
+                 qPrintable(lines.first()));
+        QTRY_VERIFY_WITH_TIMEOUT(due.count() >= 3, operationTimeLimitMs);
     }
 
     // A set that never stops changing still gets a listing, long before the changes stop.

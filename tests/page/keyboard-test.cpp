@@ -18,29 +18,16 @@
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(VelkaroPlugin)
-Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
 
 // Moving between cards and acting on them from the keyboard, on the real root against the simulated
 // tools' twelve default devices.
-class KeyboardTest : public QObject {
+class KeyboardTest : public QObject, public RealRootTest {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_folder;
-    RealRoot m_root;
-
     void startApp()
     {
-        m_root.load();
-        QVERIFY(m_root.window());
-        QVERIFY(QTest::qWaitForWindowExposed(m_root.window()));
-        QTRY_COMPARE_WITH_TIMEOUT(m_root.pageState()->bodyState(), SimulatorListPageState::BodyState::Listed,
-                                  operationTimeLimitMs);
-        m_root.window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_root.window()));
+        RealRootTest::startApp();
         QTRY_VERIFY_WITH_TIMEOUT(firstEntry(), operationTimeLimitMs);
     }
 
@@ -57,9 +44,9 @@ private:
         QQuickItem* focused = m_root.window()->activeFocusItem();
         if (!focused || focused->objectName() != QLatin1String("entry"))
             return {};
-        for (QQuickItem* item = focused; item; item = item->parentItem())
-            if (item->property("isBooting").isValid())
-                return item->property("udid").toString();
+        for (QQuickItem* card : cards())
+            if (card->isAncestorOf(focused))
+                return card->property("udid").toString();
         return {};
     }
 
@@ -73,21 +60,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_folder.isValid());
-        useSimulatedTools(m_folder);
-    }
-
-    void init()
-    {
-        resetSimulatedTools();
-        QDir(m_folder.filePath(QStringLiteral("state"))).removeRecursively();
-        PreferenceStore::setFilePath(m_folder.filePath(QStringLiteral("preferences.json")));
-        QFile::remove(m_folder.filePath(QStringLiteral("preferences.json")));
-        PreferenceStore::resetForTests();
-    }
-
+    void init() { startAfresh(); }
     void cleanup() { m_root.unload(); }
 
     // Tab reaches a card; Up, Down, Home and End move between cards, scrolling the last into view;
@@ -97,9 +70,7 @@ private slots:
         startApp();
         firstEntry()->forceActiveFocus(Qt::TabFocusReason);
         QCOMPARE(focusedUdid(), udidAt(0));
-        QVERIFY(
-            childNamed(firstEntry()->parentItem()->parentItem()->parentItem(), QStringLiteral("focusRing"))
-                ->isVisible());
+        QVERIFY(childNamed(cardOf(udidAt(0)), QStringLiteral("focusRing"))->isVisible());
 
         const QList<std::pair<Qt::Key, int>> moves{
             {Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}, {Qt::Key_End, 11},

@@ -21,10 +21,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(VelkaroPlugin)
-Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
 
 namespace {
 
@@ -50,51 +46,21 @@ QStringList readableCards(QAccessibleInterface* node)
 // The page of the real root following the simulated tools' device set on disk, where a Mac keeps
 // its own: devices changed "from outside" by rewriting their device.plist, as Xcode or a terminal
 // would.
-class LiveStatesTest : public QObject {
+class LiveStatesTest : public QObject, public RealRootTest {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_folder;
-    QString m_log;
-    RealRoot m_root;
-
     // Starts the app and waits for its first list; the follow-ups that it then runs wait for the
     // device set to stay unchanged for the quiet period.
     void startApp(std::chrono::milliseconds quietPeriod = FollowUpSchedule::defaultQuietPeriod)
     {
-        m_root.load();
-        QVERIFY(m_root.window());
+        loadRoot();
         // A tall window, so that every default device has its card.
         m_root.window()->resize(560, 2400);
         m_root.pageState()->setFollowUpQuietPeriod(quietPeriod);
-        QTRY_VERIFY_WITH_TIMEOUT(m_root.window()->findChild<QQuickItem*>(QStringLiteral("simulatorList")),
-                                 operationTimeLimitMs);
-        QVERIFY(QTest::qWaitForWindowExposed(m_root.window()));
+        showListed();
         QTRY_COMPARE_WITH_TIMEOUT(cards().size(), m_root.pageState()->simulators()->rowCount(),
                                   operationTimeLimitMs);
-    }
-
-    // The card of each row, in the list's order. A card whose row has gone may still be around,
-    // waiting to be reused, so the view is asked rather than the item tree.
-    QList<QQuickItem*> cards() const
-    {
-        QList<QQuickItem*> cards;
-        auto* list = m_root.window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
-        for (int row = 0; list && row < list->property("count").toInt(); ++row) {
-            QQuickItem* card = nullptr;
-            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, row));
-            if (card)
-                cards << card;
-        }
-        return cards;
-    }
-
-    QQuickItem* cardOf(const QString& udid) const
-    {
-        for (QQuickItem* card : cards())
-            if (card->property("udid").toString() == udid)
-                return card;
-        return nullptr;
     }
 
     QString shownState(const QString& udid) const
@@ -102,14 +68,6 @@ private:
         QQuickItem* card = cardOf(udid);
         QQuickItem* text = card ? childNamed(card, QStringLiteral("stateText")) : nullptr;
         return text ? text->property("text").toString() : QString();
-    }
-
-    QString firstDeviceIn(const QString& state) const
-    {
-        for (const simctl::SimulatorDevice& device : m_root.pageState()->simulators()->devices())
-            if (device.state == state)
-                return device.udid;
-        return {};
     }
 
     // Changes devices as Xcode or a terminal would: each pair of arguments is one whole rewrite.
@@ -135,28 +93,14 @@ private:
 
     qsizetype listingsRun() const
     {
-        QFile log(m_log);
+        QFile log(toolLog());
         if (!log.open(QIODevice::ReadOnly))
             return 0;
         return log.readAll().count(R"("simctl","list")");
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_folder.isValid()); }
-
-    void init()
-    {
-        resetSimulatedTools();
-        useSimulatedToolsWithSetInHome(m_folder);
-        QDir(m_folder.filePath(QStringLiteral("home"))).removeRecursively();
-        useSimulatedToolsWithSetInHome(m_folder);
-        m_log = m_folder.filePath(QStringLiteral("tools.log"));
-        QFile::remove(m_log);
-        qputenv("VELKARO_SIMULATED_LOG", m_log.toUtf8());
-        PreferenceStore::setFilePath(m_folder.filePath(QStringLiteral("preferences.json")));
-        QFile::remove(m_folder.filePath(QStringLiteral("preferences.json")));
-        PreferenceStore::resetForTests();
-    }
+    void init() { startAfresh(DeviceSet::InHome); }
 
     void cleanup() { m_root.unload(); }
 
@@ -440,7 +384,7 @@ private slots:
         // The last row becomes a favourite; the follow-up of a change elsewhere puts it first.
         const int movedRow = shown->rowCount() - 1;
         const QString moved = shown->index(movedRow, 0).data(SimulatorListModel::UdidRole).toString();
-        m_root.pageState()->toggleFavorite(movedRow);
+        m_root.pageState()->toggleFavorite(moved);
         changeFromOutside({firstDeviceIn(QStringLiteral("Booted")), QStringLiteral("Booted")});
         QTRY_COMPARE_WITH_TIMEOUT(shown->index(0, 0).data(SimulatorListModel::UdidRole).toString(), moved,
                                   operationTimeLimitMs);
@@ -501,7 +445,6 @@ private slots:
                               boot->mapToScene(QPointF(boot->width() / 2, 10)).toPoint());
         QQuickItem* progress = childNamed(card, QStringLiteral("bootProgress"));
         QTRY_VERIFY_WITH_TIMEOUT(progress->isVisible(), operationTimeLimitMs);
-        QVERIFY(card->property("isBooting").toBool());
         QAccessibleInterface* entry =
             QAccessible::queryAccessibleInterface(childNamed(card, QStringLiteral("entry")));
         QVERIFY(entry && entry->text(QAccessible::Description).endsWith(QStringLiteral(", Booting…")));

@@ -102,8 +102,10 @@ private slots:
                 for (int i = 0; i < listings; ++i)
                     page.fetchSimulators();
                 listingsStarted += listings;
-                if (page.simulators()->rowCount() > 0)
-                    page.toggleFavorite(random.bounded(page.simulators()->rowCount()));
+                if (page.simulators()->rowCount() > 0) {
+                    const int row = random.bounded(page.simulators()->rowCount());
+                    page.toggleFavorite(page.simulators()->devices().at(static_cast<size_t>(row)).udid);
+                }
                 if (!QTest::qWaitFor([&] { return !page.isLoading(); }, operationTimeLimitMs)) {
                     stuckRound = round;
                     break;

@@ -346,7 +346,8 @@ private slots:
                 ++m_bootsPressed;
                 page.bootSimulator(stressDevices.at(m_random.bounded(int(stressDevices.size()))));
             } else if (page.simulators()->rowCount() > 0) {
-                page.toggleFavorite(m_random.bounded(page.simulators()->rowCount()));
+                const int row = m_random.bounded(page.simulators()->rowCount());
+                page.toggleFavorite(page.simulators()->devices().at(static_cast<size_t>(row)).udid);
             }
             check();
             QTest::qWait(m_random.bounded(15));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "page/simulator-list-page-state.h"
+#include "support/listed-devices.h"
 #include "support/simulated-tools.h"
 #include "support/time-limits.h"
 
@@ -27,15 +28,13 @@ private:
         return messages.value(0).value(0).toString();
     }
 
-    static QString firstDeviceIn(SimulatorListPageState& page, const QString& state)
+    // Lists, then gives the first device in this state.
+    static QString listedDeviceIn(SimulatorListPageState& page, const QString& state)
     {
         page.fetchSimulators();
         [[maybe_unused]] const bool listed =
             QTest::qWaitFor([&] { return !page.isLoading(); }, operationTimeLimitMs);
-        for (const simctl::SimulatorDevice& device : page.simulators()->devices())
-            if (device.state == state)
-                return device.udid;
-        return {};
+        return firstDeviceIn(page, state);
     }
 
 private slots:
@@ -68,10 +67,9 @@ private slots:
         QFETCH(QByteArrayList, environment);
         QFETCH(QString, expected);
         SimulatorListPageState page;
-        const QString udid = firstDeviceIn(page, QStringLiteral("Shutdown"));
+        const QString udid = listedDeviceIn(page, QStringLiteral("Shutdown"));
         QVERIFY(!udid.isEmpty());
-        for (const QByteArray& assignment : environment)
-            qputenv(assignment.left(assignment.indexOf('=')), assignment.mid(assignment.indexOf('=') + 1));
+        setEnvironment(environment);
 
         QSignalSpy loading(&page, &SimulatorListPageState::isLoadingChanged);
         QCOMPARE(shutDown(page, udid), expected);

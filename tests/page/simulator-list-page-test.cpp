@@ -3,6 +3,7 @@
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
 #include "support/quick-items.h"
+#include "support/real-root.h"
 #include "support/simulated-tools.h"
 #include "support/time-limits.h"
 
@@ -18,10 +19,6 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(VelkaroPlugin)
-Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
 
 namespace {
 
@@ -89,53 +86,29 @@ QList<AccessibleNode> accessibleTree(QAccessibleInterface* node)
 } // namespace
 
 // The real root, as the app starts it, against the simulated developer tools.
-class SimulatorListPageTest : public QObject {
+class SimulatorListPageTest : public QObject, public RealRootTest {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_folder;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-
-    QQuickWindow* window() const { return qobject_cast<QQuickWindow*>(m_engine->rootObjects().value(0)); }
+    QQuickWindow* window() const { return m_root.window(); }
 
     template <typename T = QQuickItem> T* find(const char* objectName) const
     {
         return window()->findChild<T*>(QLatin1String(objectName));
     }
 
-    void startApp()
-    {
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Velkaro/MyApp.qml")));
-        QVERIFY(window());
-    }
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_folder.isValid());
-        useSimulatedTools(m_folder);
-        useSimulatedListing(m_folder, listing);
-    }
-
     void init()
     {
-        PreferenceStore::setFilePath(m_folder.filePath(QStringLiteral("preferences.json")));
-        QFile::remove(m_folder.filePath(QStringLiteral("preferences.json")));
-        PreferenceStore::resetForTests();
+        startAfresh();
         useSimulatedListing(m_folder, listing);
-        for (const char* name : {"VELKARO_SIMULATED_LIST_EXIT_CODE", "VELKARO_SIMULATED_BOOT_EXIT_CODE",
-                                 "VELKARO_SIMULATED_BOOT_STDERR"})
-            qunsetenv(name);
-        QDir(m_folder.filePath(QStringLiteral("state"))).removeRecursively();
     }
 
-    void cleanup() { m_engine.reset(); }
+    void cleanup() { m_root.unload(); }
 
     void firstFrameHoldsTheProgressIndicator()
     {
-        startApp();
+        loadRoot();
         QCOMPARE(window()->title(), QStringLiteral("Velkaro"));
         QVERIFY(find("progressIndicator"));
         QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), operationTimeLimitMs);
@@ -144,7 +117,7 @@ private slots:
 
     void cardsShowTheDeviceTextsAndStateColours()
     {
-        startApp();
+        loadRoot();
         QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), operationTimeLimitMs);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         QList<QQuickItem*> entries;
@@ -163,7 +136,7 @@ private slots:
 
     void heartMarksAtOnceAndTheCardStays()
     {
-        startApp();
+        loadRoot();
         QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), operationTimeLimitMs);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         QList<QQuickItem*> hearts;
@@ -209,7 +182,7 @@ private slots:
             qputenv("VELKARO_SIMULATED_BOOT_EXIT_CODE", "1");
             qputenv("VELKARO_SIMULATED_BOOT_STDERR", bootError.toUtf8());
         }
-        startApp();
+        loadRoot();
         QTRY_VERIFY_WITH_TIMEOUT(find("simulatorList"), operationTimeLimitMs);
         QQuickItem* card = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((card = childNamed(window()->contentItem(), QStringLiteral("cardFrame"))),
@@ -248,7 +221,7 @@ private slots:
     {
         QFETCH(int, width);
         qunsetenv("VELKARO_SIMULATED_LISTING"); // the default listing, with its longest names
-        startApp();
+        loadRoot();
         window()->setWidth(width);
         QQuickItem* list = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((list = find("simulatorList")), operationTimeLimitMs);
@@ -311,7 +284,7 @@ private slots:
         useSimulatedListing(m_folder, output);
         if (!exitCode.isEmpty())
             qputenv("VELKARO_SIMULATED_LIST_EXIT_CODE", exitCode);
-        startApp();
+        loadRoot();
         auto* state = window()->findChild<SimulatorListPageState*>();
         QVERIFY(state);
         if (body == int(SimulatorListPageState::BodyState::NoMatch)) {

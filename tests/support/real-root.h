@@ -3,16 +3,28 @@
 #pragma once
 
 #include "page/simulator-list-page-state.h"
+#include "platform/preference-store.h"
+#include "support/listed-devices.h"
+#include "support/simulated-tools.h"
+#include "support/time-limits.h"
 
+#include <QDir>
+#include <QFile>
+#include <QList>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <memory>
 
 // The real root, loaded as the app loads it, in the test's own process. The page starts its first
-// listing as it loads. Tests that use it link the app's QML modules and import their plugins.
+// listing as it loads. Tests that use it are Quick tests (velkaro_add_quick_test), which import the
+// app's QML plugins.
 class RealRoot {
 public:
     void load()
@@ -36,4 +48,91 @@ public:
 
 private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
+};
+
+// The base of the tests that drive the real root against the simulated developer tools, in a folder
+// of the test's own. Every test function starts afresh: the test's init() calls startAfresh() and
+// its cleanup() unloads the root.
+class RealRootTest {
+protected:
+    // Where the simulated tools keep their devices: in the test's folder, or where the app looks for
+    // them and watches them, under a home of the test's own (as on a Mac with Xcode).
+    enum class DeviceSet { InFolder, InHome };
+
+    // The tools answer unscripted, with their default devices in a new set; no favourites are
+    // stored; the tools record every run in toolLog().
+    void startAfresh(DeviceSet where = DeviceSet::InFolder)
+    {
+        QVERIFY(m_folder.isValid());
+        resetSimulatedTools();
+        if (where == DeviceSet::InHome) {
+            QDir(m_folder.filePath(QStringLiteral("home"))).removeRecursively();
+            useSimulatedToolsWithSetInHome(m_folder);
+        } else {
+            QDir(m_folder.filePath(QStringLiteral("state"))).removeRecursively();
+            useSimulatedTools(m_folder);
+        }
+        QFile::remove(toolLog());
+        qputenv("VELKARO_SIMULATED_LOG", toolLog().toUtf8());
+        const QString preferences = m_folder.filePath(QStringLiteral("preferences.json"));
+        QFile::remove(preferences);
+        PreferenceStore::setFilePath(preferences);
+        PreferenceStore::resetForTests();
+    }
+
+    [[nodiscard]] QString toolLog() const { return m_folder.filePath(QStringLiteral("tools.log")); }
+
+    // Loads the root as the app starts; startApp() then waits for what the user first sees.
+    void loadRoot()
+    {
+        m_root.load();
+        QVERIFY(m_root.window());
+    }
+
+    // Loads the root and waits until its active window shows the listed devices.
+    void startApp()
+    {
+        loadRoot();
+        showListed();
+    }
+
+    void showListed()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(m_root.window()));
+        m_root.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_root.window()));
+        QTRY_COMPARE_WITH_TIMEOUT(m_root.pageState()->bodyState(), SimulatorListPageState::BodyState::Listed,
+                                  operationTimeLimitMs);
+    }
+
+    [[nodiscard]] QString firstDeviceIn(const QString& state) const
+    {
+        return ::firstDeviceIn(*m_root.pageState(), state);
+    }
+
+    // The card of each row, in the list's order. A card whose row has gone may still be around,
+    // waiting to be reused, so the view is asked rather than the item tree.
+    [[nodiscard]] QList<QQuickItem*> cards() const
+    {
+        QList<QQuickItem*> cards;
+        auto* list = m_root.window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
+        for (int row = 0; list && row < list->property("count").toInt(); ++row) {
+            QQuickItem* card = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, row));
+            if (card)
+                cards << card;
+        }
+        return cards;
+    }
+
+    [[nodiscard]] QQuickItem* cardOf(const QString& udid) const
+    {
+        for (QQuickItem* card : cards())
+            if (card->property("udid").toString() == udid)
+                return card;
+        return nullptr;
+    }
+
+    QTemporaryDir m_folder;
+    RealRoot m_root;
 };

@@ -5,6 +5,7 @@
 #include "support/process-ends.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -12,12 +13,21 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+// Puts the simulated developer tools first on PATH, once however often a test asks.
+inline void putSimulatedToolsFirstOnPath()
+{
+    const QByteArray tools = qgetenv("VELKARO_SIMULATED_TOOLS") + ':';
+    const QByteArray path = qgetenv("PATH");
+    if (!path.startsWith(tools))
+        qputenv("PATH", tools + path);
+}
+
 // Puts the simulated developer tools first on PATH, with their device set in a folder of this
 // test's own (their default is the one under HOME, which on a Mac is the real one). Child
 // processes take the environment of their start.
 inline void useSimulatedTools(const QTemporaryDir& folder)
 {
-    qputenv("PATH", qgetenv("VELKARO_SIMULATED_TOOLS") + ':' + qgetenv("PATH"));
+    putSimulatedToolsFirstOnPath();
     qputenv("VELKARO_SIMULATED_STATE_DIR", folder.filePath(QStringLiteral("state")).toUtf8());
 }
 
@@ -28,7 +38,7 @@ inline QString useSimulatedToolsWithSetInHome(const QTemporaryDir& folder)
 {
     const QString home = folder.filePath(QStringLiteral("home"));
     QDir().mkpath(home);
-    qputenv("PATH", qgetenv("VELKARO_SIMULATED_TOOLS") + ':' + qgetenv("PATH"));
+    putSimulatedToolsFirstOnPath();
     qputenv("HOME", home.toUtf8());
     qunsetenv("VELKARO_SIMULATED_STATE_DIR");
     return home + QStringLiteral("/Library/Developer/CoreSimulator/Devices");
@@ -58,6 +68,15 @@ inline QList<QStringList> loggedInvocations(const QString& log)
         if (!line.isEmpty())
             lines << QJsonDocument::fromJson(line).toVariant().toStringList();
     return lines;
+}
+
+// Scripts the tools' answers with "NAME=VALUE" assignments, as a table of cases lists them.
+inline void setEnvironment(const QByteArrayList& assignments)
+{
+    for (const QByteArray& assignment : assignments) {
+        const qsizetype equals = assignment.indexOf('=');
+        qputenv(assignment.left(equals), assignment.mid(equals + 1));
+    }
 }
 
 // Forgets every answer scripted so far, so that each command answers as it does unscripted; where

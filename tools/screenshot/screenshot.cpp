@@ -25,12 +25,8 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include <cstdio>
-
-Q_IMPORT_QML_PLUGIN(VelkaroPlugin)
-Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
 
 namespace {
 

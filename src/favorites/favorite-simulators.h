@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "favorites/favorite-list.h"
+
+#include <QDeadlineTimer>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <qcorotask.h>
+
+#include <chrono>
+
+// The favourite device identifiers of this run, kept with the preference store: loads the stored
+// ones, replays the presses made before they were known, and saves.
+//
+// Until the stored favourites are known, a save could replace identifiers that this run never saw,
+// and a listing would mark devices from an incomplete list: saves wait for the load, and a save
+// after a failed load loads again first and writes nothing if that fails too.
+class FavoriteSimulators : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Load { NotLoaded, Loading, Loaded };
+
+    using QObject::QObject;
+
+    [[nodiscard]] const QStringList& identifiers() const { return m_identifiers; }
+    [[nodiscard]] bool contains(const QString& udid) const { return m_identifiers.contains(udid); }
+    [[nodiscard]] Load loadState() const { return m_load; }
+
+    // A load that fails is not retried on its own; the next save tries again before it writes.
+    QCoro::Task<> load();
+
+    // Ends when the load in progress has ended, or when it has run for the wait limit. A listing
+    // holds its output for the load for a while, so that stored favourites come first from the
+    // first listed frame, but a store that never answers (a hung network home folder) must not
+    // keep the list from the user: after the limit the list shows with the favourites known so
+    // far, and the load, when it ends, brings the marks up to date.
+    QCoro::Task<> loadEndedOrOverdue();
+    // Tests that hold the store on purpose set it so that the hold, not the machine's speed, decides.
+    void setWaitLimit(std::chrono::milliseconds limit) { m_waitLimit = limit; }
+
+    // Marks the device when it is not a favourite and unmarks it when it is; a save keeps it.
+    void toggle(const QString& udid);
+    QCoro::Task<> save();
+
+signals:
+    // The identifiers changed: by a press, or because the stored ones became known.
+    void changed();
+    // A load has ended, whether it succeeded or not.
+    void settled();
+
+private:
+    void adoptStored(const QStringList& stored);
+    QCoro::Task<> loadEnded();
+
+    static constexpr std::chrono::milliseconds defaultWaitLimit{2000};
+
+    QStringList m_identifiers;
+    Load m_load = Load::NotLoaded;
+    std::chrono::milliseconds m_waitLimit = defaultWaitLimit;
+    QDeadlineTimer m_waitEnd;
+    QList<FavoriteToggle> m_togglesBeforeLoad;
+};

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: MIT
+
+#include "page/simulator-listings.h"
+
+#include "platform/failure-report.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+SimulatorListings::SimulatorListings(FavoriteSimulators& favorites, QObject* parent)
+    : QObject(parent)
+    , m_favorites(favorites)
+{
+    m_slowNotice.setSingleShot(true);
+    m_slowNotice.setInterval(defaultSlowNoticeDelay);
+    connect(&m_slowNotice, &QTimer::timeout, this, [this] { setSlow(m_shown == Shown::Progress); });
+}
+
+QCoro::Task<> SimulatorListings::list()
+{
+    const Ticket listing = startUserListing();
+    ++m_userListingsRunning;
+    const QPointer<SimulatorListings> self(this);
+    std::vector<simctl::SimulatorDevice> devices;
+    try {
+        const simctl::ListingOutput output = co_await m_lister.list();
+        if (!self)
+            co_return;
+        co_await m_favorites.loadEndedOrOverdue();
+        if (!self)
+            co_return;
+        devices = output.devices(m_favorites.identifiers());
+    } catch (const std::exception& failure) {
+        if (self) {
+            --m_userListingsRunning;
+            fail(listing, failure);
+        }
+        co_return;
+    }
+    --m_userListingsRunning;
+    finish(listing, devices);
+    // Run whether or not a newer listing overtook this one: follow-ups that came due while listings
+    // ran have waited for the last of them.
+    followUpChangesMissed();
+}
+
+SimulatorListings::Ticket SimulatorListings::nextTicket()
+{
+    return {++m_listingsStarted, m_followUpSchedule ? m_followUpSchedule->changesHeard() : 0};
+}
+
+SimulatorListings::Ticket SimulatorListings::startUserListing()
+{
+    const Ticket listing = nextTicket();
+    // This listing reads the devices after every change heard so far.
+    m_followUpMissed = false;
+    m_shown = Shown::Progress;
+    emit started();
+    if (!m_slowNotice.isActive() && !m_isSlow)
+        m_slowNotice.start();
+    return listing;
+}
+
+bool SimulatorListings::takesOver(Ticket listing)
+{
+    if (listing.startOrder < m_newestEndedListing)
+        return false;
+    m_newestEndedListing = listing.startOrder;
+    m_changesHeardByShownList = listing.changesHeardAtStart;
+    return true;
+}
+
+void SimulatorListings::finish(Ticket listing, const std::vector<simctl::SimulatorDevice>& devices)
+{
+    if (!takesOver(listing))
+        return;
+    m_shown = Shown::List;
+    emit listed(devices);
+    setSlow(false);
+    followDeviceSet();
+}
+
+void SimulatorListings::fail(Ticket listing, const std::exception& failure)
+{
+    reportFailure(failure);
+    // A failed listing read no devices: the list shown, if any, stays what it was read from.
+    if (listing.startOrder < m_newestEndedListing)
+        return;
+    m_newestEndedListing = listing.startOrder;
+    m_shown = Shown::Failure;
+    emit failed(textFormOf(failure), simctl::remedyForListingFailure(failure));
+    setSlow(false);
+}
+
+void SimulatorListings::setSlow(bool isSlow)
+{
+    if (!isSlow)
+        m_slowNotice.stop();
+    if (m_isSlow == isSlow)
+        return;
+    m_isSlow = isSlow;
+    emit isSlowChanged();
+}
+
+// The set is looked for after each listing rather than once at the start: on a machine whose tools
+// have never run, the first listing is what creates it.
+void SimulatorListings::followDeviceSet()
+{
+    if (m_followUpSchedule)
+        return;
+    const QString folder = simctl::deviceSetFolder();
+    if (!QFileInfo(folder).isDir())
+        return;
+    m_followUpSchedule =
+        new FollowUpSchedule(folder, m_followUpQuietPeriod, FollowUpSchedule::defaultPollInterval, this);
+    connect(m_followUpSchedule, &FollowUpSchedule::due, this, &SimulatorListings::onFollowUpDue);
+}
+
+void SimulatorListings::onFollowUpDue()
+{
+    if (m_isFollowingUp || m_userListingsRunning > 0 || m_shown == Shown::Progress) {
+        m_followUpMissed = true;
+        return;
+    }
+    // The error view stays until the user asks again.
+    if (m_shown == Shown::List)
+        followUp();
+}
+
+QCoro::Task<> SimulatorListings::followUp()
+{
+    const Ticket listing = nextTicket();
+    m_isFollowingUp = true;
+    const QPointer<SimulatorListings> self(this);
+    try {
+        const simctl::ListingOutput output = co_await m_lister.list();
+        if (!self)
+            co_return;
+        m_isFollowingUp = false;
+        finishFollowUp(listing, output.devices(m_favorites.identifiers()));
+    } catch (const std::exception& failure) {
+        if (!self)
+            co_return;
+        m_isFollowingUp = false;
+        reportFailure(failure);
+    }
+    followUpChangesMissed();
+}
+
+void SimulatorListings::finishFollowUp(Ticket listing, const std::vector<simctl::SimulatorDevice>& devices)
+{
+    // A refresh that started since owns the list now, whether it has ended or not.
+    if (m_shown != Shown::List || !takesOver(listing))
+        return;
+    emit followedUp(devices);
+}
+
+// Runs the follow-up that came due while it could not run, unless the list shown now was read
+// after every change heard.
+void SimulatorListings::followUpChangesMissed()
+{
+    if (!m_followUpMissed || m_isFollowingUp || m_userListingsRunning > 0 || m_shown != Shown::List)
+        return;
+    m_followUpMissed = false;
+    if (m_followUpSchedule && m_followUpSchedule->changesHeard() > m_changesHeardByShownList)
+        followUp();
+}

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "favorites/favorite-simulators.h"
+#include "page/follow-up-schedule.h"
+#include "simctl/listing-remedy.h"
+#include "simctl/simulator-device.h"
+#include "simctl/simulator-lister.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <qcorotask.h>
+
+#include <chrono>
+#include <exception>
+#include <optional>
+#include <vector>
+
+// Keeps the page's list true: the listings that the user waits for (the start, refresh, after a
+// command) and quiet follow-ups while the devices change elsewhere (Xcode, a terminal, a boot's
+// later stages). Follow-ups show no progress and no error view (a failure goes to the console and
+// leaves the list as it was), and bring the list up to date in place. One runs at a time.
+//
+// Listings overlap, and the newest to start wins: one that ends after a later-started one has ended
+// would show older states than the page already shows, so it changes nothing.
+class SimulatorListings : public QObject {
+    Q_OBJECT
+
+public:
+    // The listings mark and order the devices by these favourites.
+    explicit SimulatorListings(FavoriteSimulators& favorites, QObject* parent = nullptr);
+
+    // A listing that the user waits for.
+    QCoro::Task<> list();
+
+    // Set while a listing that the user waits for has run longer than a listing should.
+    [[nodiscard]] bool isSlow() const { return m_isSlow; }
+
+    // How long a listing may take before it is given up, how long the user waits before the page
+    // says that it is still waiting, the pause before a listing is looked at again while the
+    // simulator service settles, and how long the device set must stay unchanged before a
+    // follow-up runs. Tests that hold the tool or change the set on purpose set them.
+    void setTimeLimit(std::chrono::milliseconds limit) { m_lister.setTimeLimit(limit); }
+    void setSlowNoticeDelay(std::chrono::milliseconds delay) { m_slowNotice.setInterval(delay); }
+    void setSettlingPause(std::chrono::milliseconds pause) { m_lister.setSettlingPause(pause); }
+    void setFollowUpQuietPeriod(std::chrono::milliseconds period) { m_followUpQuietPeriod = period; }
+
+signals:
+    // A listing that the user waits for has started.
+    void started();
+    // The newest listing's devices: a whole new list from a listing that the user waited for.
+    void listed(const std::vector<simctl::SimulatorDevice>& devices);
+    // The newest listing, which the user waited for, failed: its text form and what to do about it.
+    void failed(const QString& failure, const std::optional<simctl::ListingRemedy>& remedy);
+    // A follow-up's devices, for the list shown to take in place.
+    void followedUp(const std::vector<simctl::SimulatorDevice>& devices);
+    void isSlowChanged();
+
+private:
+    struct Ticket {
+        quint64 startOrder;
+        quint64 changesHeardAtStart; // of the device set, by the follow-up schedule
+    };
+    // What the page shows of the listings that the user waited for.
+    enum class Shown { Progress, Failure, List };
+
+    [[nodiscard]] Ticket nextTicket();
+    Ticket startUserListing();
+    // Whether the listing is the newest to end; if it is, it owns what the page shows from now on.
+    bool takesOver(Ticket listing);
+    void finish(Ticket listing, const std::vector<simctl::SimulatorDevice>& devices);
+    void fail(Ticket listing, const std::exception& failure);
+    void setSlow(bool isSlow);
+
+    void followDeviceSet();
+    void onFollowUpDue();
+    QCoro::Task<> followUp();
+    void finishFollowUp(Ticket listing, const std::vector<simctl::SimulatorDevice>& devices);
+    void followUpChangesMissed();
+
+    FavoriteSimulators& m_favorites;
+    simctl::SimulatorLister m_lister;
+    Shown m_shown = Shown::Progress;
+
+    static constexpr std::chrono::milliseconds defaultSlowNoticeDelay{10'000};
+    QTimer m_slowNotice;
+    bool m_isSlow = false;
+
+    quint64 m_listingsStarted = 0;
+    quint64 m_newestEndedListing = 0; // start order of the latest-started listing that has ended
+    quint64 m_changesHeardByShownList = 0;
+    // User-started listings that have not ended. Follow-ups wait for them: one that started while
+    // they ran would end as the newer listing, and the failure of one of theirs would no longer show.
+    int m_userListingsRunning = 0;
+
+    // Made once a device set exists; until then nothing is watched and nothing polls.
+    FollowUpSchedule* m_followUpSchedule = nullptr;
+    std::chrono::milliseconds m_followUpQuietPeriod = FollowUpSchedule::defaultQuietPeriod;
+    bool m_isFollowingUp = false;
+    // A follow-up came due while it could not run: while another ran or the user waited for one.
+    bool m_followUpMissed = false;
+};
