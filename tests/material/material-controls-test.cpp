@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 
 #include "material/material-icons-font.h"
+#include "support/time-limits.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -277,16 +279,18 @@ void MaterialControlsTest::messageBarDismissBringsTheNextMessage()
     QCOMPARE(host->property("currentText").toString(), QStringLiteral("third"));
 }
 
+// A slow machine only makes the message stay longer: a timer never ends early, beyond the 5 % that
+// a coarse timer may take off.
 void MaterialControlsTest::messageBarShowsForFourSecondsByDefault()
 {
     QQuickItem* host = item("messages");
-    auto* timer = host->findChild<QObject*>(QStringLiteral("messageBarTimer"));
-    QVERIFY(timer);
+    QElapsedTimer shown;
     QMetaObject::invokeMethod(host, "show", Q_ARG(QString, QStringLiteral("booted")));
+    shown.start();
 
-    QCOMPARE(timer->property("interval").toInt(), 4000);
-    QVERIFY(timer->property("running").toBool());
-    QVERIFY(!timer->property("repeat").toBool());
+    QCOMPARE(host->property("currentText").toString(), QStringLiteral("booted"));
+    QTRY_COMPARE_WITH_TIMEOUT(host->property("currentText").toString(), QString(), operationTimeLimitMs);
+    QVERIFY2(shown.elapsed() >= 3800, qPrintable(QString::number(shown.elapsed())));
 }
 
 QTEST_MAIN(MaterialControlsTest)

@@ -2,6 +2,7 @@
 
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
+#include "support/captured-stream.h"
 #include "support/quick-items.h"
 #include "support/real-root.h"
 #include "support/simulated-tools.h"
@@ -9,7 +10,6 @@
 
 #include <QAccessible>
 #include <QDir>
-#include <QFileSystemWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,7 +20,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -395,16 +394,19 @@ private slots:
         QCOMPARE(cardNow->mapToScene({}).y(), placeOnScreen);
     }
 
+    // Where a set is missing and cannot be watched, the page would say on the console that it looks
+    // every 30 s instead; without any set it neither watches, nor polls, nor says anything.
     void nothingWatchesOrPollsWithoutADeviceSet()
     {
         // The tools print a fixed listing and make no set.
         useSimulatedListing(m_folder, R"({"devices" : {"com.apple.CoreSimulator.SimRuntime.iOS-18-2" : [
             {"udid" : "A", "name" : "iPhone 16", "state" : "Shutdown"}]}})");
-        startApp();
+        CapturedStream errors(STDERR_FILENO);
+        startApp(50ms);
         QVERIFY(!QDir(qEnvironmentVariable("HOME") + QStringLiteral("/Library")).exists());
-        QVERIFY(m_root.pageState()->findChildren<QFileSystemWatcher*>().isEmpty());
-        for (const QTimer* timer : m_root.pageState()->findChildren<QTimer*>())
-            QVERIFY2(!timer->isActive(), qPrintable(timer->objectName()));
+        QTest::qWait(500); // ten quiet periods
+        QCOMPARE(listingsRun(), 1);
+        QVERIFY2(!errors.text().contains(QStringLiteral("Cannot watch")), qPrintable(errors.text()));
     }
 
     // From the press until the outcome, that card alone shows a boot running; Boot stays pressable.
