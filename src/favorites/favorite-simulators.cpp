@@ -59,7 +59,16 @@ QCoro::Task<> FavoriteSimulators::loadEndedOrOverdue()
 
 void FavoriteSimulators::toggle(const QString& udid)
 {
-    const FavoriteToggle toggle{udid, !contains(udid)};
+    apply({udid, !contains(udid)});
+}
+
+void FavoriteSimulators::forget(const QString& udid)
+{
+    apply({udid, false});
+}
+
+void FavoriteSimulators::apply(const FavoriteToggle& toggle)
+{
     applyFavoriteToggle(m_identifiers, toggle);
     if (m_load != Load::Loaded)
         m_togglesBeforeLoad.append(toggle);

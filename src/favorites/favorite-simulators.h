@@ -45,6 +45,8 @@ public:
 
     // Marks the device when it is not a favourite and unmarks it when it is; a save keeps it.
     void toggle(const QString& udid);
+    // Unmarks the device, stored or not yet known: it has gone. A save keeps it.
+    void forget(const QString& udid);
     QCoro::Task<> save();
 
 signals:
@@ -54,6 +56,7 @@ signals:
     void settled();
 
 private:
+    void apply(const FavoriteToggle& toggle);
     void adoptStored(const QStringList& stored);
     QCoro::Task<> loadEnded();
 

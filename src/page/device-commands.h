@@ -20,6 +20,12 @@ public:
 
     QCoro::Task<> boot(QString udid);
     QCoro::Task<> shutDown(QString udid);
+    QCoro::Task<> rename(QString udid, QString name);
+    QCoro::Task<> duplicate(QString udid, QString name);
+    QCoro::Task<> erase(QString udid, bool isBooted);
+    QCoro::Task<> remove(QString udid);
+    QCoro::Task<> create(QString name, QString deviceTypeIdentifier, QString runtimeIdentifier);
+    QCoro::Task<> removeUnavailable();
     static void copyToClipboard(const QString& text);
 
 signals:
@@ -28,9 +34,14 @@ signals:
     void bootEnded(const QString& udid);
     // The devices changed: a listing should show them.
     void devicesChanged();
+    void removed(const QString& udid);
+    // A device was made, by a duplicate or a create.
+    void created(const QString& udid);
     // How a command went, for the message bar.
     void ended(const QString& message);
 
 private:
+    // Awaits the command's outcome and reports it, unless the page has gone meanwhile.
+    QCoro::Task<simctl::CommandOutcome> reported(QCoro::Task<simctl::CommandOutcome> command);
     void report(const simctl::CommandOutcome& outcome);
 };

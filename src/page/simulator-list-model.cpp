@@ -57,6 +57,13 @@ bool SimulatorListModel::contains(const QString& udid) const
                        [&](const simctl::SimulatorDevice& device) { return device.udid == udid; });
 }
 
+bool SimulatorListModel::isBooted(const QString& udid) const
+{
+    return std::any_of(m_devices.cbegin(), m_devices.cend(), [&](const simctl::SimulatorDevice& device) {
+        return device.udid == udid && readsBooted(device.state);
+    });
+}
+
 void SimulatorListModel::replace(std::vector<simctl::SimulatorDevice> devices)
 {
     beginResetModel();

@@ -38,6 +38,7 @@ public:
     [[nodiscard]] const std::vector<simctl::SimulatorDevice>& devices() const { return m_devices; }
     [[nodiscard]] bool isEmpty() const { return m_devices.empty(); }
     [[nodiscard]] bool contains(const QString& udid) const;
+    [[nodiscard]] bool isBooted(const QString& udid) const;
 
     void replace(std::vector<simctl::SimulatorDevice> devices);
     // Brings the list to these devices with the fewest changes it can: a row whose device stays

@@ -20,6 +20,8 @@ SimulatorListPageState::SimulatorListPageState(QObject* parent)
     connect(&_deviceCommands, &DeviceCommands::devicesChanged, this,
             &SimulatorListPageState::fetchSimulators);
     connect(&_deviceCommands, &DeviceCommands::ended, this, &SimulatorListPageState::_showMessage);
+    connect(&_deviceCommands, &DeviceCommands::removed, this, &SimulatorListPageState::_forgetFavorite);
+    connect(&_deviceCommands, &DeviceCommands::created, this, &SimulatorListPageState::simulatorCreated);
 }
 
 void SimulatorListPageState::componentComplete()
@@ -41,6 +43,40 @@ void SimulatorListPageState::bootSimulator(const QString& udid)
 void SimulatorListPageState::shutdownSimulator(const QString& udid)
 {
     _shutdownSimulator(udid);
+}
+
+void SimulatorListPageState::renameSimulator(const QString& udid, const QString& name)
+{
+    if (!name.trimmed().isEmpty())
+        _deviceCommands.rename(udid, name.trimmed());
+}
+
+void SimulatorListPageState::duplicateSimulator(const QString& udid, const QString& name)
+{
+    if (!name.trimmed().isEmpty())
+        _deviceCommands.duplicate(udid, name.trimmed());
+}
+
+void SimulatorListPageState::eraseSimulator(const QString& udid)
+{
+    _deviceCommands.erase(udid, _simulators.isBooted(udid));
+}
+
+void SimulatorListPageState::deleteSimulator(const QString& udid)
+{
+    _deviceCommands.remove(udid);
+}
+
+void SimulatorListPageState::createSimulator(const QString& name, const QString& deviceTypeIdentifier,
+                                             const QString& runtimeIdentifier)
+{
+    if (!name.trimmed().isEmpty())
+        _deviceCommands.create(name.trimmed(), deviceTypeIdentifier, runtimeIdentifier);
+}
+
+void SimulatorListPageState::deleteUnavailableSimulators()
+{
+    _deviceCommands.removeUnavailable();
 }
 
 void SimulatorListPageState::copyToClipboard(const QString& text)
@@ -163,10 +199,25 @@ void SimulatorListPageState::_showFavorites()
 
 void SimulatorListPageState::_toggleFavorite(const QString& udid)
 {
-    // A heart press never moves a card, not even by the load that its save starts: the list takes
-    // the stored favourites' order at the next listing.
-    if (_favoriteSimulators.loadState() == FavoriteSimulators::Load::NotLoaded)
-        _listedWithoutStoredFavorites = false;
+    _beforeFavoritesChange();
     _favoriteSimulators.toggle(udid);
     _saveFavoriteSimulators();
+}
+
+void SimulatorListPageState::_forgetFavorite(const QString& udid)
+{
+    if (_favoriteSimulators.loadState() == FavoriteSimulators::Load::Loaded &&
+        !_favoriteSimulators.contains(udid))
+        return;
+    _beforeFavoritesChange();
+    _favoriteSimulators.forget(udid);
+    _saveFavoriteSimulators();
+}
+
+// A change of the favourites never moves a card, not even by the load that its save starts: the list
+// takes the stored favourites' order at the next listing.
+void SimulatorListPageState::_beforeFavoritesChange()
+{
+    if (_favoriteSimulators.loadState() == FavoriteSimulators::Load::NotLoaded)
+        _listedWithoutStoredFavorites = false;
 }

@@ -79,6 +79,16 @@ public:
     // Closing clears the filter: every device shows again.
     Q_INVOKABLE void closeFilter();
     Q_INVOKABLE void shutdownSimulator(const QString& udid);
+    // Names are taken without leading and trailing blanks; an empty name runs nothing.
+    Q_INVOKABLE void renameSimulator(const QString& udid, const QString& name);
+    Q_INVOKABLE void duplicateSimulator(const QString& udid, const QString& name);
+    // A booted device is shut down first.
+    Q_INVOKABLE void eraseSimulator(const QString& udid);
+    // A deleted device leaves the favourites too.
+    Q_INVOKABLE void deleteSimulator(const QString& udid);
+    Q_INVOKABLE void createSimulator(const QString& name, const QString& deviceTypeIdentifier,
+                                     const QString& runtimeIdentifier);
+    Q_INVOKABLE void deleteUnavailableSimulators();
     Q_INVOKABLE void copyToClipboard(const QString& text);
 
     // The start hook: runs once, when QML has set the page state up and before the first frame.
@@ -110,6 +120,8 @@ signals:
     void isFilterOpenChanged();
     // A transient message for the message bar at the bottom of the window.
     void messageShown(const QString& text);
+    // The user made this device, by a duplicate or a create; a listing follows.
+    void simulatorCreated(const QString& udid);
 
 private:
     QCoro::Task<> _fetchSimulators() { return _listings.list(); }
@@ -118,6 +130,8 @@ private:
     void _showMessage(const QString& text);
     QCoro::Task<> _loadFavoriteSimulators() { return _favoriteSimulators.load(); }
     void _toggleFavorite(const QString& udid);
+    void _forgetFavorite(const QString& udid);
+    void _beforeFavoritesChange();
     QCoro::Task<> _saveFavoriteSimulators() { return _favoriteSimulators.save(); }
     [[nodiscard]] BodyState _buildBody() const;
 

@@ -7,12 +7,24 @@
 
 namespace simctl {
 
+CommandOutcome succeededOutcome(QString message, QString createdUdid)
+{
+    CommandOutcome outcome;
+    outcome.succeeded = true;
+    outcome.message = std::move(message);
+    outcome.createdUdid = std::move(createdUdid);
+    return outcome;
+}
+
 CommandOutcome failedOutcome(const QString& prefix, const std::exception& failure)
 {
+    CommandOutcome outcome;
     if (const auto* commandFailure = dynamic_cast<const CommandFailure*>(&failure))
-        return {false, prefix + (commandFailure->result() ? commandFailure->result()->standardError()
-                                                          : commandFailure->message())};
-    return {false, prefix + textFormOf(failure)};
+        outcome.message = prefix + (commandFailure->result() ? commandFailure->result()->standardError()
+                                                             : commandFailure->message());
+    else
+        outcome.message = prefix + textFormOf(failure);
+    return outcome;
 }
 
 } // namespace simctl

@@ -63,7 +63,7 @@ QCoro::Task<CommandOutcome> bootSimulator(QString udid)
         if (results.constFirst().exitCode != 0)
             throw Failure(QStringLiteral("Failed to boot simulator: ") +
                           results.constFirst().standardError());
-        co_return CommandOutcome{true, QStringLiteral("Successfully booted simulator with UUID: ") + udid};
+        co_return succeededOutcome(QStringLiteral("Successfully booted simulator with UUID: ") + udid);
     } catch (const std::exception& failure) {
         co_return failedOutcome(QStringLiteral("Error booting simulator: "), failure);
     }

@@ -29,7 +29,7 @@ QCoro::Task<CommandOutcome> shutdownSimulator(QString udid)
         if (results.constFirst().exitCode != 0)
             throw Failure(QStringLiteral("Failed to shut down simulator: ") +
                           results.constFirst().standardError());
-        co_return CommandOutcome{true, QStringLiteral("Successfully shut down simulator with UUID: ") + udid};
+        co_return succeededOutcome(QStringLiteral("Successfully shut down simulator with UUID: ") + udid);
     } catch (const std::exception& failure) {
         co_return failedOutcome(QStringLiteral("Error shutting down simulator: "), failure);
     }

@@ -217,7 +217,11 @@ class BootTest(SimulatedToolsTestCase):
             ([], usage),
             (["simctl"], usage),
             (["simctl", "list", "devices", "available"], usage),  # text listing, not JSON
-            (["simctl", "list", "runtimes", "-j"], usage),
+            (["simctl", "list", "runtimes"], usage),  # text listing, not JSON
+            (["simctl", "rename", FIXTURE_SHUTDOWN], usage),
+            (["simctl", "create", "name", "type"], usage),
+            (["simctl", "erase", "all"], usage),  # real, but never run by the app
+            (["simctl", "delete", "all"], usage),
             (["simctl", "boot"], usage),
             (["simctl", "boot", FIXTURE_SHUTDOWN, "extra"], usage),
             (["simctl", "shutdown"], usage),
@@ -233,6 +237,117 @@ class BootTest(SimulatedToolsTestCase):
         self.assertEqual(self.xcrun(["xcodebuild"]).stderr,
                          b'xcrun: error: unable to find utility "xcodebuild", not a developer tool or in PATH\n')
         self.assertFalse(os.path.exists(self.state))
+
+
+class DeviceLifeTest(SimulatedToolsTestCase):
+    """Rename, clone, erase, delete and create change the set on disk; the catalogues list what
+    create accepts."""
+
+    IPHONE_16 = "com.apple.CoreSimulator.SimDeviceType.iPhone-16"
+    IOS_18 = "com.apple.CoreSimulator.SimRuntime.iOS-18-2"
+
+    def catalogue(self, kind: str) -> list[dict]:
+        result = self.xcrun(["simctl", "list", kind, "-j"])
+        self.assertAnswer(result, 0, result.stdout)
+        entries = json.loads(result.stdout)[kind]
+        self.assertEqual(result.stdout, simctl_json({kind: entries}))
+        return entries
+
+    def test_the_catalogues_hold_every_default_device_and_one_unavailable_runtime(self):
+        device_types = {entry["identifier"]: entry for entry in self.catalogue("devicetypes")}
+        runtimes = {entry["identifier"]: entry for entry in self.catalogue("runtimes")}
+        for device in self.devices().values():
+            self.assertIn(device["deviceTypeIdentifier"], device_types)
+        for runtime in json.loads(self.xcrun(LIST).stdout)["devices"]:
+            self.assertTrue(runtimes[runtime]["isAvailable"], runtime)
+        unavailable = [runtime for runtime in runtimes.values() if not runtime["isAvailable"]]
+        self.assertEqual([runtime["name"] for runtime in unavailable], ["iOS 16.4"])
+        self.assertIn("availabilityError", unavailable[0])
+        for runtime in runtimes.values():
+            families = {device_types[kind["identifier"]]["productFamily"] for kind in runtime["supportedDeviceTypes"]}
+            self.assertTrue(families, runtime["name"])
+            self.assertEqual(len(families & {"iPhone", "iPad"}) > 0, runtime["platform"] == "iOS", runtime["name"])
+
+    def test_create_makes_a_shut_down_device_with_the_name_as_given(self):
+        for name in AWKWARD_IDENTIFIERS[:-1] + ["<b>phone</b>\nline"]:
+            with self.subTest(name=name):
+                result = self.xcrun(["simctl", "create", name, self.IPHONE_16, self.IOS_18])
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                udid = result.stdout.decode().strip()
+                self.assertRegex(udid, r"^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")
+                listed = self.devices()[udid]
+                self.assertEqual((listed["name"], listed["state"], listed["deviceTypeIdentifier"]),
+                                 (name, "Shutdown", self.IPHONE_16))
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "pwned")))
+
+    def test_create_refuses_what_the_tool_refuses_and_changes_nothing(self):
+        self.devices()
+        before = self.snapshot()
+        incompatible = (b"An error was encountered processing the command (domain=com.apple.CoreSimulator.SimError, "
+                        b"code=403):\nIncompatible device\nUnable to create a device for device type: iPhone 16 "
+                        b"(com.apple.CoreSimulator.SimDeviceType.iPhone-16), runtime: iOS 17.5 (17.5 - 21F79) - "
+                        b"com.apple.CoreSimulator.SimRuntime.iOS-17-5\n")
+        cases = [
+            (["bar", self.IOS_18], 161, b"Invalid device type: bar\n"),
+            ([self.IPHONE_16, "baz"], 161, b"Invalid runtime: baz\n"),
+            ([self.IPHONE_16, "com.apple.CoreSimulator.SimRuntime.iOS-16-4"], 161,
+             b"Invalid runtime: com.apple.CoreSimulator.SimRuntime.iOS-16-4\n"),
+            ([self.IPHONE_16, "com.apple.CoreSimulator.SimRuntime.iOS-17-5"], 147, incompatible),
+        ]
+        for words, exit_code, stderr in cases:
+            with self.subTest(words=words):
+                self.assertAnswer(self.xcrun(["simctl", "create", "New", *words]), exit_code, stderr=stderr)
+        self.assertEqual(self.snapshot(), before)
+
+    def test_rename_and_clone_keep_names_whole(self):
+        udid = self.first("Shutdown")
+        for name in AWKWARD_IDENTIFIERS:
+            with self.subTest(name=name):
+                self.assertAnswer(self.xcrun(["simctl", "rename", udid, name]), 0)
+                self.assertEqual(self.devices()[udid]["name"], name)
+        result = self.xcrun(["simctl", "clone", udid, "Copy of it's"])
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        copy = self.devices()[result.stdout.decode().strip()]
+        source = self.devices()[udid]
+        self.assertEqual((copy["name"], copy["state"], copy["deviceTypeIdentifier"]),
+                         ("Copy of it's", "Shutdown", source["deviceTypeIdentifier"]))
+
+    def test_a_booted_device_is_neither_cloned_nor_erased_but_may_be_deleted(self):
+        udid = self.first("Booted")
+        before = self.snapshot()
+        self.assertAnswer(self.xcrun(["simctl", "clone", udid, "Copy"]), 149,
+                          stderr=STATE_ERROR + b"Unable to clone device in current state: Booted\n")
+        self.assertAnswer(self.xcrun(["simctl", "erase", udid]), 149,
+                          stderr=STATE_ERROR + b"Unable to erase contents and settings in current state: Booted\n")
+        self.assertEqual(self.snapshot(), before)
+        self.assertAnswer(self.xcrun(["simctl", "delete", udid]), 0)
+        self.assertNotIn(udid, self.devices())
+        self.assertFalse(os.path.exists(os.path.join(self.state, udid)))
+        for command in (["rename", udid, "x"], ["clone", udid, "x"], ["erase", udid], ["delete", udid]):
+            with self.subTest(command=command):
+                self.assertAnswer(self.xcrun(["simctl", *command]), 148, stderr=f"Invalid device: {udid}\n".encode())
+
+    def test_erase_forgets_what_the_device_wrote(self):
+        udid = next(udid for udid, device in self.devices().items()
+                    if device["state"] == "Shutdown" and "lastBootedAt" in device)
+        written = os.path.join(self.state, udid, "data", "Library", "note")
+        os.makedirs(os.path.dirname(written))
+        self.write(written, b"kept until the erase")
+        self.assertAnswer(self.xcrun(["simctl", "erase", udid]), 0)
+        self.assertFalse(os.path.exists(os.path.dirname(os.path.dirname(written))))
+        self.assertNotIn("lastBootedAt", self.devices()[udid])
+
+    def test_delete_unavailable_removes_only_devices_of_unavailable_runtimes(self):
+        listed = set(self.devices())
+        old = "0F0F0F0F-0000-4000-8000-000000000001"
+        os.makedirs(os.path.join(self.state, old))
+        with open(os.path.join(self.state, old, "device.plist"), "wb") as file:
+            plistlib.dump({"UDID": old, "deviceType": self.IPHONE_16, "isDeleted": False, "name": "Old",
+                           "runtime": "com.apple.CoreSimulator.SimRuntime.iOS-16-4", "state": 1}, file)
+        self.assertEqual(set(self.devices()), listed)
+        self.assertAnswer(self.xcrun(["simctl", "delete", "unavailable"]), 0)
+        self.assertFalse(os.path.exists(os.path.join(self.state, old)))
+        self.assertEqual(set(self.devices()), listed)
 
 
 class ShutdownTest(SimulatedToolsTestCase):

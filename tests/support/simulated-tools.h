@@ -83,7 +83,8 @@ inline void setEnvironment(const QByteArrayList& assignments)
 // the tools are, their state folder and their log stay as they are.
 inline void resetSimulatedTools()
 {
-    for (const char* command : {"LIST", "BOOT", "SHUTDOWN", "OPEN"}) {
+    for (const char* command : {"LIST", "BOOT", "SHUTDOWN", "OPEN", "DEVICETYPES", "RUNTIMES", "RENAME",
+                                "CLONE", "ERASE", "DELETE", "CREATE"}) {
         for (const char* part : {"DELAY", "EXIT_CODE", "STDERR", "STDOUT_FILE", "HOLD_UNTIL"})
             qunsetenv(QByteArray("VELKARO_SIMULATED_") + command + '_' + part);
     }

@@ -22,10 +22,11 @@ EXIT_BAD_DEVICE_STATE = 149
 
 
 class Refusal(Exception):
-    """The device is in a state from which the change cannot be made."""
+    """The device is in a state from which the change cannot be made; `action` as simctl words it,
+    "boot device" or "erase contents and settings"."""
 
     def __init__(self, action: str, device: Device) -> None:
-        super().__init__(f"Unable to {action} device in current state: {STATES[device.state]}")
+        super().__init__(f"Unable to {action} in current state: {STATES[device.state]}")
 
 
 def change(udid: str, transition: Callable[[Device], Device]) -> scripting.Answer:
