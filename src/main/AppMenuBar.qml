@@ -13,6 +13,8 @@ Platform.MenuBar {
 
     required property SimulatorListPageState pageState
 
+    signal deleteUnavailableRequested()
+
     Platform.Menu {
         title: qsTr("Velkaro")
 
@@ -27,6 +29,15 @@ Platform.MenuBar {
             // Qt 6.4's qmllint does not find StandardKey, the enumeration of a value type.
             shortcut: StandardKey.Quit // qmllint disable unqualified
             onTriggered: Qt.quit()
+        }
+    }
+
+    Platform.Menu {
+        title: qsTr("File")
+
+        Platform.MenuItem {
+            text: qsTr("Delete Unavailable Devices…")
+            onTriggered: menuBar.deleteUnavailableRequested()
         }
     }
 

@@ -48,4 +48,11 @@ ApplicationWindow {
                 menuBar.setSource("AppMenuBar.qml", { pageState: page.pageState })
         }
     }
+
+    Connections {
+        target: menuBar.item as AppMenuBar
+        function onDeleteUnavailableRequested() {
+            page.askToDeleteUnavailable()
+        }
+    }
 }

@@ -16,4 +16,5 @@ QtObject {
     readonly property string search: "\ue8b6"
     readonly property string close: "\ue5cd"
     readonly property string contentCopy: "\ue14d"
+    readonly property string moreVert: "\ue5d4"
 }

@@ -12,6 +12,14 @@ QtObject {
     readonly property string family: Qt.fontFamilies().indexOf("Roboto") >= 0 ? "Roboto" // qmllint disable type
                                                                               : Qt.application.font.family
 
+    readonly property font headlineSmall: Qt.font({ family: family, pixelSize: 24, weight: Font.Normal,
+                                                    letterSpacing: 0 })
+    readonly property int headlineSmallLineHeight: 32
+
+    readonly property font bodySmall: Qt.font({ family: family, pixelSize: 12, weight: Font.Normal,
+                                                letterSpacing: 0.4 })
+    readonly property int bodySmallLineHeight: 16
+
     readonly property font titleLarge: Qt.font({ family: family, pixelSize: 22, weight: Font.Normal,
                                                  letterSpacing: 0 })
     readonly property int titleLargeLineHeight: 28

@@ -33,6 +33,8 @@ Item {
     signal focusMoveRequested(int row)
     signal copyRequested(string text)
     signal shutdownRequested(string udid)
+    // Rename, duplicate, erase or delete: the page asks the user first.
+    signal lifeActionRequested(string action)
     signal focusTaken(int row)
     // Shift+Tab where the list is the one stop for all its cards: the focus goes to the stop before it.
     signal focusLeaveRequested()
@@ -126,7 +128,7 @@ Item {
         }
 
         // Only a booted device can be shut down; the item comes and goes with the state, also
-        // while the menu is open.
+        // while the menu is open, in its place after the copy items.
         Instantiator {
             model: card.isBooted ? 1 : 0
             delegate: MenuItem {
@@ -134,8 +136,32 @@ Item {
                 text: qsTr("Shut Down")
                 onTriggered: card.shutdownRequested(card.udid)
             }
-            onObjectAdded: (index, item) => cardMenu.addItem(item as MenuItem)
+            onObjectAdded: (index, item) => cardMenu.insertItem(2, item as MenuItem)
             onObjectRemoved: (index, item) => cardMenu.removeItem(item as MenuItem)
+        }
+
+        MenuItem {
+            objectName: "renameItem"
+            text: qsTr("Rename…")
+            onTriggered: card.lifeActionRequested("rename")
+        }
+
+        MenuItem {
+            objectName: "duplicateItem"
+            text: qsTr("Duplicate…")
+            onTriggered: card.lifeActionRequested("duplicate")
+        }
+
+        MenuItem {
+            objectName: "eraseItem"
+            text: qsTr("Erase…")
+            onTriggered: card.lifeActionRequested("erase")
+        }
+
+        MenuItem {
+            objectName: "deleteItem"
+            text: qsTr("Delete…")
+            onTriggered: card.lifeActionRequested("delete")
         }
     }
 

@@ -16,6 +16,9 @@ ListView {
 
     property SimulatorListPageState pageState
 
+    // The user asked to rename, duplicate, erase or delete the device of a card.
+    signal lifeActionRequested(string action, string udid, string name, bool isBooted)
+
     objectName: "simulatorList"
     activeFocusOnTab: !TabStops.reachEveryControl
     Accessible.role: Accessible.List
@@ -26,12 +29,15 @@ ListView {
     reuseItems: true
     boundsBehavior: Flickable.StopAtBounds
     delegate: SimulatorCard {
+        id: shownCard
         width: ListView.view.width
         onFavoriteToggled: udid => list.pageState.toggleFavorite(udid)
         onBootRequested: udid => list.pageState.bootSimulator(udid)
         onFocusMoveRequested: row => list.focusCardAt(row)
         onCopyRequested: text => list.pageState.copyToClipboard(text)
         onShutdownRequested: udid => list.pageState.shutdownSimulator(udid)
+        onLifeActionRequested: action => list.lifeActionRequested(action, shownCard.udid, shownCard.name,
+                                                                  shownCard.isBooted)
         onFocusTaken: row => list.currentIndex = row
         onFocusLeaveRequested: {
             const before = list.nextItemInFocusChain(false)

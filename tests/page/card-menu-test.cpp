@@ -51,6 +51,10 @@ enum class Opening { RightClick, MenuKey, ShiftF10 };
 
 Q_DECLARE_METATYPE(Opening)
 
+// How the user answers a dialog.
+enum class Answer { Return, ClickConfirm, ClickCancel, Escape, Scrim };
+Q_DECLARE_METATYPE(Answer)
+
 // Each card's menu on the real root, against the simulated developer tools (their default devices
 // unless a case lists its own), which record every argument vector they are started with.
 class CardMenuTest : public QObject, public RealRootTest {
@@ -119,6 +123,45 @@ private:
 
     QList<QStringList> invocations() const { return loggedInvocations(toolLog()); }
 
+    // The page's dialog that is open once it has opened, or null.
+    QObject* openDialog() const
+    {
+        QObject* found = nullptr;
+        [[maybe_unused]] const bool opened = QTest::qWaitFor(
+            [&] {
+                for (const char* name : {"nameDialog", "confirmDialog"}) {
+                    auto* dialog = m_root.window()->findChild<QObject*>(QLatin1String(name));
+                    if (dialog && dialog->property("opened").toBool())
+                        found = dialog;
+                }
+                return found != nullptr;
+            },
+            operationTimeLimitMs);
+        return found;
+    }
+
+    void answerDialog(QObject* dialog, Answer answer)
+    {
+        auto* footer = dialog->property("footer").value<QQuickItem*>();
+        switch (answer) {
+        case Answer::Return:
+            QTest::keyClick(m_root.window(), Qt::Key_Return);
+            break;
+        case Answer::ClickConfirm:
+            click(childNamed(footer, QStringLiteral("dialogConfirmButton")));
+            break;
+        case Answer::ClickCancel:
+            click(childNamed(footer, QStringLiteral("dialogCancelButton")));
+            break;
+        case Answer::Escape:
+            QTest::keyClick(m_root.window(), Qt::Key_Escape);
+            break;
+        case Answer::Scrim:
+            QTest::mouseClick(m_root.window(), Qt::LeftButton, {}, QPoint(4, m_root.window()->height() - 4));
+            break;
+        }
+    }
+
 private slots:
     void init()
     {
@@ -135,15 +178,16 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QStringList>("expected");
         const QStringList copies{"Copy Identifier", "Copy Name"};
+        const QStringList life{"Rename…", "Duplicate…", "Erase…", "Delete…"};
         QTest::newRow("booted, right click")
-            << Opening::RightClick << "Booted" << copies + QStringList{"Shut Down"};
+            << Opening::RightClick << "Booted" << copies + QStringList{"Shut Down"} + life;
         QTest::newRow("booted, Menu key")
-            << Opening::MenuKey << "Booted" << copies + QStringList{"Shut Down"};
-        QTest::newRow("shut down, right click") << Opening::RightClick << "Shutdown" << copies;
-        QTest::newRow("shut down, Menu key") << Opening::MenuKey << "Shutdown" << copies;
+            << Opening::MenuKey << "Booted" << copies + QStringList{"Shut Down"} + life;
+        QTest::newRow("shut down, right click") << Opening::RightClick << "Shutdown" << copies + life;
+        QTest::newRow("shut down, Menu key") << Opening::MenuKey << "Shutdown" << copies + life;
         // Mac keyboards have no Menu key.
         QTest::newRow("booted, Shift+F10")
-            << Opening::ShiftF10 << "Booted" << copies + QStringList{"Shut Down"};
+            << Opening::ShiftF10 << "Booted" << copies + QStringList{"Shut Down"} + life;
     }
     void menuItemsFollowTheState()
     {
@@ -266,6 +310,128 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(cardOf(udid), operationTimeLimitMs);
         QCOMPARE(cardOf(udid)->property("state").toString(), stateAfter);
         QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("pwned"))));
+    }
+
+    // Rename, duplicate, erase and delete ask first, from the keyboard alone: the menu item by its
+    // keys, the name typed over the proposed one. The confirmation runs the command with the name
+    // as typed, without its outer blanks; Cancel, Escape and a click on the scrim run nothing, and
+    // Return presses Cancel where the command loses something.
+    void lifeCommandsAskFirst_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("typed"); // replaces the proposed name; empty: keeps it
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QList<QStringList>>("commands"); // after "xcrun simctl"; "%1" is the identifier
+        const QString hostile = QStringLiteral("Bob's \"$(touch pwned)\" <b>x</b>");
+        QTest::newRow("rename, typed, Return")
+            << "Rename…"
+            << "  " + hostile + "  " << Answer::Return << QList<QStringList>{{"rename", "%1", hostile}};
+        QTest::newRow("rename, Cancel") << "Rename…"
+                                        << "New" << Answer::ClickCancel << QList<QStringList>{};
+        // The tool duplicates shut-down devices only.
+        QTest::newRow("duplicate, the proposed name")
+            << "Duplicate…" << QString() << Answer::ClickConfirm
+            << QList<QStringList>{{"clone", "%1", "iPhone 16 Pro Max Copy"}};
+        QTest::newRow("erase, Return presses Cancel")
+            << "Erase…" << QString() << Answer::Return << QList<QStringList>{};
+        QTest::newRow("erase, confirmed: shut down first")
+            << "Erase…" << QString() << Answer::ClickConfirm
+            << QList<QStringList>{{"shutdown", "%1"}, {"erase", "%1"}};
+        QTest::newRow("delete, Escape") << "Delete…" << QString() << Answer::Escape << QList<QStringList>{};
+        QTest::newRow("delete, scrim") << "Delete…" << QString() << Answer::Scrim << QList<QStringList>{};
+        QTest::newRow("delete, confirmed")
+            << "Delete…" << QString() << Answer::ClickConfirm << QList<QStringList>{{"delete", "%1"}};
+    }
+    void lifeCommandsAskFirst()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, typed);
+        QFETCH(Answer, answer);
+        QFETCH(QList<QStringList>, commands);
+        startApp();
+        const QString udid = firstDeviceIn(item == QStringLiteral("Duplicate…") ? QStringLiteral("Shutdown")
+                                                                                : QStringLiteral("Booted"));
+        QObject* menu = openMenu(cardOf(udid), Opening::ShiftF10);
+        const qsizetype row = texts(menuItems(menu)).indexOf(item);
+        QVERIFY(row > 0);
+        for (qsizetype down = 0; down <= row; ++down)
+            QTest::keyClick(m_root.window(), Qt::Key_Down);
+        QTest::keyClick(m_root.window(), Qt::Key_Return);
+        QObject* dialog = openDialog();
+        QVERIFY(dialog);
+        QFile::remove(toolLog());
+        QSignalSpy messages(m_root.pageState(), &SimulatorListPageState::messageShown);
+
+        for (const QChar character : typed)
+            QTest::keyClick(m_root.window(), character.toLatin1());
+        answerDialog(dialog, answer);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), operationTimeLimitMs);
+        if (commands.isEmpty()) {
+            QTest::qWait(200);
+            QCOMPARE(invocations(), QList<QStringList>{});
+            QCOMPARE(messages.count(), 0);
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 1, operationTimeLimitMs);
+        QVERIFY2(messages.front().front().toString().startsWith(QStringLiteral("Successfully")),
+                 qPrintable(messages.front().front().toString()));
+        QList<QStringList> expected;
+        for (QStringList command : commands)
+            expected << QStringList{"xcrun", "simctl"} + command.replaceInStrings(QStringLiteral("%1"), udid);
+        QList<QStringList> ran = invocations();
+        ran.removeAll(QStringList{"xcrun", "simctl", "list", "devices", "available", "-j"});
+        QCOMPARE(ran, expected);
+        QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("pwned"))));
+    }
+
+    // A screen reader hears each dialog's title as a heading and then its text, and the default
+    // button has the focus: Cancel where the command loses something.
+    void dialogsReadAsTheyShow_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("rename") << "Rename…"
+                                << "Rename “iPhone 16 Pro”"
+                                << "Name";
+        QTest::newRow("duplicate") << "Duplicate…"
+                                   << "Duplicate “iPhone 16 Pro”"
+                                   << "Name";
+        QTest::newRow("erase") << "Erase…"
+                               << "Erase “iPhone 16 Pro”?"
+                               << "Cancel";
+        QTest::newRow("delete") << "Delete…"
+                                << "Delete “iPhone 16 Pro”?"
+                                << "Cancel";
+    }
+    void dialogsReadAsTheyShow()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, title);
+        QFETCH(QString, focused);
+        startApp();
+        click(
+            itemNamed(openMenu(cardOf(firstDeviceIn(QStringLiteral("Booted"))), Opening::RightClick), item));
+        QObject* dialog = openDialog();
+        QVERIFY(dialog);
+        QAccessibleInterface* heading =
+            QAccessible::queryAccessibleInterface(dialog->property("header").value<QQuickItem*>());
+        QCOMPARE(heading->role(), QAccessible::Heading);
+        QCOMPARE(heading->text(QAccessible::Name), title);
+        const QString supporting = dialog->property("supportingText").toString();
+        if (!supporting.isEmpty()) {
+            QQuickItem* text = childNamed(dialog->property("contentItem").value<QQuickItem*>(),
+                                          QStringLiteral("dialogSupportingText"));
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(text);
+            QCOMPARE(node->role(), QAccessible::StaticText);
+            QCOMPARE(node->text(QAccessible::Name), supporting);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(m_root.window()->activeFocusItem(), operationTimeLimitMs);
+        QCOMPARE(QAccessible::queryAccessibleInterface(m_root.window()->activeFocusItem())
+                     ->text(QAccessible::Name),
+                 focused);
+        QTest::keyClick(m_root.window(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), operationTimeLimitMs);
     }
 };
 

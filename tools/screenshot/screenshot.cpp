@@ -15,6 +15,8 @@
 // tools a listing that takes its time).
 // --width sets the window's width, e.g. its narrowest, 360.
 // --filter=TEXT opens the filter with this text once the list shows.
+// --dialog=ACTION opens the dialog that asks before ACTION (rename, duplicate, erase or delete, on
+// the first booted device; delete-unavailable) once the list shows.
 
 #include "page/simulator-list-page-state.h"
 
@@ -60,6 +62,20 @@ bool openMenuOfFirstBootedCard(QQuickWindow* window)
     return false;
 }
 
+// Asks the page, as a menu item would, before the action; false while the list is not shown.
+bool openDialog(SimulatorListPageState* page, const QString& action)
+{
+    auto* pageItem = page->parent();
+    if (action == QLatin1String("delete-unavailable"))
+        return QMetaObject::invokeMethod(pageItem, "askToDeleteUnavailable");
+    for (const simctl::SimulatorDevice& device : page->simulators()->devices())
+        if (device.state == QLatin1String("Booted"))
+            return QMetaObject::invokeMethod(pageItem, "askAbout", Q_ARG(QString, action),
+                                             Q_ARG(QString, device.udid), Q_ARG(QString, device.name),
+                                             Q_ARG(bool, true));
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -77,11 +93,15 @@ int main(int argc, char* argv[])
     const QString filterArgument =
         QStringList(arguments).filter(QRegularExpression(QStringLiteral("^--filter="))).value(0);
     const QString filter = filterArgument.section(u'=', 1);
+    const QString dialog = QStringList(arguments)
+                               .filter(QRegularExpression(QStringLiteral("^--dialog=")))
+                               .value(0)
+                               .section(u'=', 1);
     const QStringList positional = QStringList(arguments).filter(QRegularExpression(QStringLiteral("^[^-]")));
     const std::optional<BodyState> wanted = bodyStateNamed(positional.value(1, QStringLiteral("listed")));
     if (positional.isEmpty() || !wanted) {
         std::fprintf(stderr, "usage: velkaro-screenshot OUT.png [listed|loading|failed|empty|no-match] "
-                             "[--boot|--booting|--menu] [--waiting] [--width=PIXELS]\n");
+                             "[--boot|--booting|--menu|--dialog=ACTION] [--waiting] [--width=PIXELS]\n");
         return 2;
     }
     const QString& output = positional.front();
@@ -98,6 +118,7 @@ int main(int argc, char* argv[])
 
     bool bootPressed = false;
     bool menuOpened = false;
+    bool dialogOpened = false;
     bool messageShown = false;
     QObject::connect(page, &SimulatorListPageState::messageShown, [&] { messageShown = true; });
     QTimer poll;
@@ -121,9 +142,11 @@ int main(int argc, char* argv[])
         }
         if (menu && !menuOpened && page->bodyState() == BodyState::Listed)
             menuOpened = openMenuOfFirstBootedCard(window);
+        if (!dialog.isEmpty() && !dialogOpened && page->bodyState() == BodyState::Listed)
+            dialogOpened = openDialog(page, dialog);
         const bool ready = page->bodyState() == *wanted && (!boot || messageShown) &&
                            (!booting || (bootPressed && !messageShown)) && (!menu || menuOpened) &&
-                           (!waiting || page->isListingSlow());
+                           (dialog.isEmpty() || dialogOpened) && (!waiting || page->isListingSlow());
         settledPolls = ready ? settledPolls + 1 : 0;
         // A few frames more, so that animations in progress have settled.
         if (settledPolls < 8)
