@@ -385,30 +385,33 @@ private slots:
     }
 
     // A screen reader hears each dialog's title as a heading and then its text, and the default
-    // button has the focus: Cancel where the command loses something.
+    // button has the focus: Cancel where the command loses something. Tab and Shift+Tab go round the
+    // dialog's own controls only.
     void dialogsReadAsTheyShow_data()
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("focused");
+        QTest::addColumn<QStringList>("controls");
         QTest::newRow("rename") << "Rename…"
                                 << "Rename “iPhone 16 Pro”"
-                                << "Name";
+                                << "Name" << QStringList{"Name", "Cancel", "Rename"};
         QTest::newRow("duplicate") << "Duplicate…"
                                    << "Duplicate “iPhone 16 Pro”"
-                                   << "Name";
+                                   << "Name" << QStringList{"Name", "Cancel", "Duplicate"};
         QTest::newRow("erase") << "Erase…"
                                << "Erase “iPhone 16 Pro”?"
-                               << "Cancel";
+                               << "Cancel" << QStringList{"Cancel", "Erase"};
         QTest::newRow("delete") << "Delete…"
                                 << "Delete “iPhone 16 Pro”?"
-                                << "Cancel";
+                                << "Cancel" << QStringList{"Cancel", "Delete"};
     }
     void dialogsReadAsTheyShow()
     {
         QFETCH(QString, item);
         QFETCH(QString, title);
         QFETCH(QString, focused);
+        QFETCH(QStringList, controls);
         startApp();
         click(
             itemNamed(openMenu(cardOf(firstDeviceIn(QStringLiteral("Booted"))), Opening::RightClick), item));
@@ -427,9 +430,25 @@ private slots:
             QCOMPARE(node->text(QAccessible::Name), supporting);
         }
         QTRY_VERIFY_WITH_TIMEOUT(m_root.window()->activeFocusItem(), operationTimeLimitMs);
-        QCOMPARE(QAccessible::queryAccessibleInterface(m_root.window()->activeFocusItem())
-                     ->text(QAccessible::Name),
-                 focused);
+        const auto focusedName = [this] {
+            return QAccessible::queryAccessibleInterface(m_root.window()->activeFocusItem())
+                ->text(QAccessible::Name);
+        };
+        QCOMPARE(focusedName(), focused);
+        QStringList reached;
+        for (qsizetype press = 0; press < 2 * controls.size(); ++press) {
+            QTest::keyClick(m_root.window(), Qt::Key_Tab);
+            reached << focusedName();
+        }
+        for (qsizetype press = 0; press < controls.size(); ++press) {
+            QTest::keyClick(m_root.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+            reached << focusedName();
+        }
+        reached.removeDuplicates();
+        reached.sort();
+        QStringList expected = controls;
+        expected.sort();
+        QCOMPARE(reached, expected);
         QTest::keyClick(m_root.window(), Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), operationTimeLimitMs);
     }
