@@ -4,7 +4,6 @@
 
 #include "simctl/device-life.h"
 #include "simctl/simulator-boot.h"
-#include "simctl/simulator-shutdown.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -60,6 +60,16 @@ CommandLine deleteUnavailableCommand()
 
 } // namespace
 
+QCoro::Task<CommandOutcome> shutdownSimulator(QString udid)
+{
+    try {
+        co_await runForUser(shutdownCommand(udid));
+        co_return succeededOutcome(successfully(QStringLiteral("shut down"), udid));
+    } catch (const std::exception& failure) {
+        co_return failedOutcome(QStringLiteral("Error shutting down simulator: "), failure);
+    }
+}
+
 QCoro::Task<CommandOutcome> renameSimulator(QString udid, QString name)
 {
     try {

@@ -14,6 +14,7 @@ namespace simctl {
 // None throws: a failure becomes an outcome whose message is the prefix ("Error erasing simulator: ")
 // and what the tool wrote on its standard error. A command that makes a device gives the new
 // device's identifier, which the tool prints.
+QCoro::Task<CommandOutcome> shutdownSimulator(QString udid);
 QCoro::Task<CommandOutcome> renameSimulator(QString udid, QString name);
 QCoro::Task<CommandOutcome> cloneSimulator(QString udid, QString name);
 // The tool refuses to erase a booted device: such a device is shut down first.
