@@ -218,8 +218,9 @@ private slots:
 
     void burstOfWritesCostsOneFollowUp()
     {
-        // The burst is one run of the tool; a quiet period this long holds it whole on a slow machine.
-        startApp(1000ms);
+        // The burst is one run of the tool, which takes half a second here: a quiet period ten times
+        // as long holds it whole on a machine ten times slower.
+        startApp(5000ms);
         const QString udid = firstDeviceIn(QStringLiteral("Shutdown"));
         QStringList burst;
         for (int write = 0; write < 50; ++write)
