@@ -13,6 +13,7 @@ Platform.MenuBar {
 
     required property SimulatorListPageState pageState
 
+    signal newDeviceRequested()
     signal deleteUnavailableRequested()
 
     Platform.Menu {
@@ -35,6 +36,11 @@ Platform.MenuBar {
     Platform.Menu {
         title: qsTr("File")
 
+        Platform.MenuItem {
+            text: qsTr("New Device…")
+            shortcut: "Ctrl+N"
+            onTriggered: menuBar.newDeviceRequested()
+        }
         Platform.MenuItem {
             text: qsTr("Delete Unavailable Devices…")
             onTriggered: menuBar.deleteUnavailableRequested()

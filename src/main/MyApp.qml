@@ -51,6 +51,9 @@ ApplicationWindow {
 
     Connections {
         target: menuBar.item as AppMenuBar
+        function onNewDeviceRequested() {
+            page.askForNewDevice()
+        }
         function onDeleteUnavailableRequested() {
             page.askToDeleteUnavailable()
         }

@@ -17,4 +17,6 @@ QtObject {
     readonly property string close: "\ue5cd"
     readonly property string contentCopy: "\ue14d"
     readonly property string moreVert: "\ue5d4"
+    readonly property string add: "\ue145"
+    readonly property string arrowDropDown: "\ue5c5"
 }

@@ -14,6 +14,8 @@ FocusScope {
     property string label
 
     signal accepted()
+    // The user changed the text, as against a binding or a script.
+    signal textEdited()
 
     function selectAll() {
         input.selectAll()
@@ -64,5 +66,6 @@ FocusScope {
         Accessible.role: Accessible.EditableText
         Accessible.name: field.label
         onAccepted: field.accepted()
+        onTextEdited: field.textEdited()
     }
 }

@@ -76,6 +76,13 @@ ListView {
         }
     }
 
+    // Nothing where the filter hides the device.
+    function focusDevice(udid: string) {
+        const row = pageState.shownSimulators.rowOf(udid)
+        if (row >= 0)
+            focusCardAt(row)
+    }
+
     // Scrolls the card into view first, so that it exists to take the focus. Cards far away are placed
     // by estimated heights; once they are laid out, a second pass puts the card wholly in view.
     function focusCardAt(row: int) {

@@ -27,6 +27,13 @@ Item {
         color: MaterialTheme.inversePrimary
 
         IconButton {
+            objectName: "newDeviceButton"
+            glyph: MaterialIcons.add
+            Accessible.name: qsTr("New Device")
+            onClicked: page.askForNewDevice()
+        }
+
+        IconButton {
             objectName: "searchButton"
             glyph: MaterialIcons.search
             Accessible.name: qsTr("Search")
@@ -89,6 +96,10 @@ Item {
         confirmDialog.open()
     }
 
+    function askForNewDevice() {
+        newDeviceDialog.open()
+    }
+
     function askToDeleteUnavailable() {
         confirmDialog.action = "deleteUnavailable"
         confirmDialog.udid = ""
@@ -113,6 +124,11 @@ Item {
             else
                 listState.duplicateSimulator(udid, text)
         }
+    }
+
+    NewDeviceDialog {
+        id: newDeviceDialog
+        pageState: listState
     }
 
     // What it loses, so Cancel is the default.
@@ -177,6 +193,13 @@ Item {
         sequence: "Ctrl+F"
         onActivated: listState.isFilterOpen ? searchStrip.searchBar?.forceActiveFocus()
                                             : listState.openFilter()
+    }
+
+    // Command-N elsewhere than on macOS, where the menu bar's File > New Device… owns it.
+    Shortcut {
+        sequence: "Ctrl+N"
+        enabled: Qt.platform.os !== "osx"
+        onActivated: page.askForNewDevice()
     }
 
     // The body that the state calls for: each is built when the state comes to it and goes when the
@@ -343,6 +366,14 @@ Item {
             target: listedBody.item as SimulatorList
             function onLifeActionRequested(action: string, udid: string, name: string, isBooted: bool) {
                 page.askAbout(action, udid, name, isBooted)
+            }
+        }
+
+        // A device that the user made is shown and focused as soon as the list holds it.
+        Connections {
+            target: listState
+            function onSimulatorCreated(udid: string) {
+                (listedBody.item as SimulatorList)?.focusDevice(udid)
             }
         }
     }

@@ -2,7 +2,6 @@
 
 #include "page/simulator-list-page-state.h"
 
-#include <QSet>
 
 SimulatorListPageState::SimulatorListPageState(QObject* parent)
     : QObject(parent)
@@ -21,7 +20,7 @@ SimulatorListPageState::SimulatorListPageState(QObject* parent)
             &SimulatorListPageState::fetchSimulators);
     connect(&_deviceCommands, &DeviceCommands::ended, this, &SimulatorListPageState::_showMessage);
     connect(&_deviceCommands, &DeviceCommands::removed, this, &SimulatorListPageState::_forgetFavorite);
-    connect(&_deviceCommands, &DeviceCommands::created, this, &SimulatorListPageState::simulatorCreated);
+    connect(&_deviceCommands, &DeviceCommands::created, this, &SimulatorListPageState::_awaitNewDevice);
 }
 
 void SimulatorListPageState::componentComplete()
@@ -161,6 +160,7 @@ void SimulatorListPageState::_showListed(const std::vector<simctl::SimulatorDevi
         _errorRemedy.reset();
         _isLoading = false;
     });
+    _announceListedNewDevices();
 }
 
 void SimulatorListPageState::_showListingFailed(const QString& failure,
@@ -177,6 +177,25 @@ void SimulatorListPageState::_showFollowUp(const std::vector<simctl::SimulatorDe
 {
     _listedWithoutStoredFavorites = _favoriteSimulators.loadState() != FavoriteSimulators::Load::Loaded;
     _changeState([&] { _simulators.update(devices); });
+    _announceListedNewDevices();
+}
+
+void SimulatorListPageState::_awaitNewDevice(const QString& udid)
+{
+    _awaitedNewDevices.insert(udid);
+    _announceListedNewDevices();
+}
+
+void SimulatorListPageState::_announceListedNewDevices()
+{
+    QStringList listed;
+    for (const QString& udid : std::as_const(_awaitedNewDevices))
+        if (_simulators.contains(udid))
+            listed << udid;
+    for (const QString& udid : listed) {
+        _awaitedNewDevices.remove(udid);
+        emit simulatorCreated(udid);
+    }
 }
 
 void SimulatorListPageState::_showMessage(const QString& text)

@@ -4,6 +4,7 @@
 
 #include "favorites/favorite-simulators.h"
 #include "page/device-commands.h"
+#include "page/new-device-form.h"
 #include "page/simulator-filter-model.h"
 #include "page/simulator-list-model.h"
 #include "page/simulator-listings.h"
@@ -12,6 +13,7 @@
 
 #include <QObject>
 #include <QQmlParserStatus>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -47,6 +49,8 @@ class SimulatorListPageState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString errorHintCommand READ errorHintCommand NOTIFY errorMessageChanged)
     Q_PROPERTY(BodyState bodyState READ bodyState NOTIFY bodyStateChanged)
     Q_PROPERTY(QStringList favoriteSimulators READ favoriteSimulators NOTIFY favoriteSimulatorsChanged)
+    // The New Device dialog's choices.
+    Q_PROPERTY(NewDeviceForm* newDevice READ newDevice CONSTANT)
 
 public:
     // What the page body shows; the first that holds wins, in this order.
@@ -71,6 +75,7 @@ public:
     }
     [[nodiscard]] BodyState bodyState() const { return _buildBody(); }
     [[nodiscard]] QStringList favoriteSimulators() const { return _favoriteSimulators.identifiers(); }
+    [[nodiscard]] NewDeviceForm* newDevice() { return &_newDevice; }
 
     Q_INVOKABLE void fetchSimulators();
     Q_INVOKABLE void bootSimulator(const QString& udid);
@@ -120,7 +125,7 @@ signals:
     void isFilterOpenChanged();
     // A transient message for the message bar at the bottom of the window.
     void messageShown(const QString& text);
-    // The user made this device, by a duplicate or a create; a listing follows.
+    // The user made this device, by a duplicate or a create, and the list now holds it.
     void simulatorCreated(const QString& udid);
 
 private:
@@ -143,6 +148,8 @@ private:
     void _showListingFailed(const QString& failure, const std::optional<simctl::ListingRemedy>& remedy);
     void _showFollowUp(const std::vector<simctl::SimulatorDevice>& devices);
     void _showFavorites();
+    void _awaitNewDevice(const QString& udid);
+    void _announceListedNewDevices();
 
     SimulatorListModel _simulators;
     SimulatorFilterModel _shownSimulators{&_simulators};
@@ -156,4 +163,7 @@ private:
     bool _listedWithoutStoredFavorites = false;
     SimulatorListings _listings{_favoriteSimulators};
     DeviceCommands _deviceCommands;
+    // Devices that the user made and the list does not hold yet.
+    QSet<QString> _awaitedNewDevices;
+    NewDeviceForm _newDevice;
 };

@@ -16,7 +16,8 @@
 // --width sets the window's width, e.g. its narrowest, 360.
 // --filter=TEXT opens the filter with this text once the list shows.
 // --dialog=ACTION opens the dialog that asks before ACTION (rename, duplicate, erase or delete, on
-// the first booted device; delete-unavailable) once the list shows.
+// the first booted device; delete-unavailable; new-device, shot once it has read the catalogue)
+// once the list shows.
 
 #include "page/simulator-list-page-state.h"
 
@@ -68,6 +69,8 @@ bool openDialog(SimulatorListPageState* page, const QString& action)
     auto* pageItem = page->parent();
     if (action == QLatin1String("delete-unavailable"))
         return QMetaObject::invokeMethod(pageItem, "askToDeleteUnavailable");
+    if (action == QLatin1String("new-device"))
+        return QMetaObject::invokeMethod(pageItem, "askForNewDevice");
     for (const simctl::SimulatorDevice& device : page->simulators()->devices())
         if (device.state == QLatin1String("Booted"))
             return QMetaObject::invokeMethod(pageItem, "askAbout", Q_ARG(QString, action),
@@ -146,7 +149,9 @@ int main(int argc, char* argv[])
             dialogOpened = openDialog(page, dialog);
         const bool ready = page->bodyState() == *wanted && (!boot || messageShown) &&
                            (!booting || (bootPressed && !messageShown)) && (!menu || menuOpened) &&
-                           (dialog.isEmpty() || dialogOpened) && (!waiting || page->isListingSlow());
+                           (dialog.isEmpty() || dialogOpened) && (!waiting || page->isListingSlow()) &&
+                           (dialog != QLatin1String("new-device") ||
+                            page->newDevice()->status() != NewDeviceForm::Status::Loading);
         settledPolls = ready ? settledPolls + 1 : 0;
         // A few frames more, so that animations in progress have settled.
         if (settledPolls < 8)
