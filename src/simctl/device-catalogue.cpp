@@ -28,29 +28,27 @@ json::value parse(std::string_view text)
 {
     json::parse_options options;
     options.max_depth = deepestNesting;
-    const auto attempt = [&](std::string_view input, std::size_t& consumed) {
+    json::error_code error;
+    std::size_t consumed = 0;
+    const auto attempt = [&](std::string_view input) {
         json::parser parser({}, options);
-        json::error_code error;
+        error = {};
         consumed = parser.write(input.data(), input.size(), error);
         return error ? std::optional<json::value>() : std::optional<json::value>(parser.release());
     };
-    std::size_t consumed = 0;
-    std::optional<json::value> value = attempt(text, consumed);
+    std::optional<json::value> value = attempt(text);
     // JSON lets an escape name half a surrogate pair, which the parser refuses.
     if (!value) {
-        if (const std::optional<std::string> replaced = detail::json_text::withLoneSurrogatesReplaced(text)) {
-            std::size_t ignored = 0;
-            value = attempt(*replaced, ignored);
-        }
+        if (const std::optional<std::string> replaced = detail::json_text::withLoneSurrogatesReplaced(text))
+            value = attempt(*replaced);
     }
-    if (!value) {
-        const bool blank = text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-        const QString problem = blank ? QStringLiteral("expected a JSON value, found none")
-                                      : QStringLiteral("not valid JSON, or nested deeper than %1 levels,")
-                                            .arg(deepestNesting);
-        throw FormatFailure(problem + QStringLiteral(" at ") + detail::json_text::where(text, consumed));
-    }
-    return std::move(*value);
+    if (value)
+        return std::move(*value);
+    const bool blank = text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+    const QString problem = blank                                  ? QStringLiteral("expected a JSON value, found none")
+                            : error == json::error::too_deep ? QStringLiteral("nested deeper than %1 levels").arg(deepestNesting)
+                                                               : QString::fromStdString(error.message());
+    throw FormatFailure(problem + QStringLiteral(" at ") + detail::json_text::where(text, consumed));
 }
 
 QString describe(const json::value& value)
@@ -304,8 +302,10 @@ int DeviceCatalogue::suggestedDeviceType() const
     std::optional<quint32> newestPhone;
     for (std::size_t index = 0; index < m_deviceTypes.size(); ++index) {
         const DeviceType& type = m_deviceTypes[index];
+        const bool isPlainer = newestPhone && *newestPhone == type.minRuntimeVersion &&
+                               type.name.size() < m_deviceTypes[static_cast<std::size_t>(suggested)].name.size();
         if (type.productFamily == QLatin1String("iPhone") &&
-            (!newestPhone || *newestPhone < type.minRuntimeVersion)) {
+            (!newestPhone || *newestPhone < type.minRuntimeVersion || isPlainer)) {
             newestPhone = type.minRuntimeVersion;
             suggested = static_cast<int>(index);
         }

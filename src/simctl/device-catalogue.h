@@ -41,8 +41,9 @@ public:
     [[nodiscard]] const std::vector<DeviceType>& deviceTypes() const { return m_deviceTypes; }
     // The runtimes that run the device type, newest first.
     [[nodiscard]] std::vector<Runtime> runtimesFor(const QString& deviceTypeIdentifier) const;
-    // Where a new device starts: the first of the newest phones, otherwise the first device type;
-    // -1 when there is none.
+    // Where a new device starts: the plainest of the newest phones (the shortest name of those
+    // that need the newest runtime, "iPhone 16" rather than "iPhone 16 Pro Max"), otherwise the
+    // first device type; -1 when there is none.
     [[nodiscard]] int suggestedDeviceType() const;
 
 private:
