@@ -47,6 +47,9 @@ CASES = [
     # Less than one frame at 60 Hz for each keystroke, whatever the floor.
     ("9. filter, one keystroke over 1,000 devices", "filter/ours/1000", "filter/floor/1000", "keystroke_seconds",
      ("most", 1 / 60)),
+    # Ready within one frame at 60 Hz once both listings have arrived, whatever the floor.
+    ("10. New Device dialog ready, 200 device types and 30 runtimes", "new-device/ours/200x30",
+     "new-device/floor/200x30", "time", ("most", 1 / 60)),
 ]
 
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}

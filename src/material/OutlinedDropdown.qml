@@ -7,7 +7,7 @@ import Velkaro.Material
 
 // Material 3 exposed dropdown menu, outlined: the outlined text field's box and label, showing the
 // chosen entry with a drop-down arrow at its end, over a menu of the entries (surfaceContainer, 4 px
-// corner, elevation level 2), as wide as the field and at most as high as the window allows.
+// corner, elevation level 2), as wide as the field; a long menu scrolls.
 // Give it a list of texts as its model. The template gives the keyboard (Up and Down choose, Space
 // opens the menu, Return and Escape close it) and a screen reader's combo-box role.
 T.ComboBox {
@@ -114,14 +114,18 @@ T.ComboBox {
         y: control.height
         width: control.width
         implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
+        // Eight and a half entries at most, the half telling that the menu scrolls.
+        height: Math.min(implicitHeight, 8.5 * 48 + topPadding + bottomPadding,
+                         (control.Window.height || implicitHeight) - topMargin - bottomMargin)
         topPadding: 8
         bottomPadding: 8
-        // Keeps it inside the window, which it scrolls in where the entries do not fit.
+        // Keeps it inside the window.
         margins: 8
 
         contentItem: ListView {
             implicitHeight: contentHeight
-            model: control.delegateModel
+            // A closed menu makes no entries: a long list would cost a frame each time it changed.
+            model: control.popup.visible ? control.delegateModel : null
             currentIndex: control.highlightedIndex
             clip: true
             boundsBehavior: Flickable.StopAtBounds

@@ -45,10 +45,12 @@ Dialog {
     }
 
     Row {
+        width: parent.width
         visible: dialog.isLoading
         spacing: 16
 
         CircularProgressIndicator {
+            id: loadingIndicator
             anchors.verticalCenter: parent.verticalCenter
             width: 24
             height: 24
@@ -58,6 +60,8 @@ Dialog {
         Text {
             objectName: "newDeviceLoadingText"
             anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - loadingIndicator.width - parent.spacing
+            wrapMode: Text.Wrap
             text: qsTr("Loading device types and runtimes…")
             textFormat: Text.PlainText
             font: MaterialType.bodyMedium

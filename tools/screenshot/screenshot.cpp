@@ -16,8 +16,9 @@
 // --width sets the window's width, e.g. its narrowest, 360.
 // --filter=TEXT opens the filter with this text once the list shows.
 // --dialog=ACTION opens the dialog that asks before ACTION (rename, duplicate, erase or delete, on
-// the first booted device; delete-unavailable; new-device, shot once it has read the catalogue)
-// once the list shows.
+// the first booted device; delete-unavailable; new-device, shot once it has read the catalogue;
+// new-device-types, the same with its device type menu open; new-device-loading, shot while it
+// reads, for tools that take their time) once the list shows.
 
 #include "page/simulator-list-page-state.h"
 
@@ -69,7 +70,7 @@ bool openDialog(SimulatorListPageState* page, const QString& action)
     auto* pageItem = page->parent();
     if (action == QLatin1String("delete-unavailable"))
         return QMetaObject::invokeMethod(pageItem, "askToDeleteUnavailable");
-    if (action == QLatin1String("new-device"))
+    if (action.startsWith(QLatin1String("new-device")))
         return QMetaObject::invokeMethod(pageItem, "askForNewDevice");
     for (const simctl::SimulatorDevice& device : page->simulators()->devices())
         if (device.state == QLatin1String("Booted"))
@@ -77,6 +78,17 @@ bool openDialog(SimulatorListPageState* page, const QString& action)
                                              Q_ARG(QString, device.udid), Q_ARG(QString, device.name),
                                              Q_ARG(bool, true));
     return false;
+}
+
+// Opens the New Device dialog's device type menu once the dialog has read the catalogue; false
+// until then.
+bool openDeviceTypeMenu(QQuickWindow* window, SimulatorListPageState* page)
+{
+    auto* field = window->findChild<QObject*>(QStringLiteral("newDeviceType"));
+    auto* menu = field ? field->property("popup").value<QObject*>() : nullptr;
+    if (!menu || page->newDevice()->status() != NewDeviceForm::Status::Ready)
+        return false;
+    return QMetaObject::invokeMethod(menu, "open");
 }
 
 } // namespace
@@ -122,6 +134,7 @@ int main(int argc, char* argv[])
     bool bootPressed = false;
     bool menuOpened = false;
     bool dialogOpened = false;
+    bool typeMenuOpened = false;
     bool messageShown = false;
     QObject::connect(page, &SimulatorListPageState::messageShown, [&] { messageShown = true; });
     QTimer poll;
@@ -147,11 +160,15 @@ int main(int argc, char* argv[])
             menuOpened = openMenuOfFirstBootedCard(window);
         if (!dialog.isEmpty() && !dialogOpened && page->bodyState() == BodyState::Listed)
             dialogOpened = openDialog(page, dialog);
+        if (dialog == QLatin1String("new-device-types") && dialogOpened && !typeMenuOpened)
+            typeMenuOpened = openDeviceTypeMenu(window, page);
         const bool ready = page->bodyState() == *wanted && (!boot || messageShown) &&
                            (!booting || (bootPressed && !messageShown)) && (!menu || menuOpened) &&
                            (dialog.isEmpty() || dialogOpened) && (!waiting || page->isListingSlow()) &&
-                           (dialog != QLatin1String("new-device") ||
-                            page->newDevice()->status() != NewDeviceForm::Status::Loading);
+                           (!dialog.startsWith(QLatin1String("new-device")) ||
+                            (page->newDevice()->status() == NewDeviceForm::Status::Loading) ==
+                                (dialog == QLatin1String("new-device-loading"))) &&
+                           (dialog != QLatin1String("new-device-types") || typeMenuOpened);
         settledPolls = ready ? settledPolls + 1 : 0;
         // A few frames more, so that animations in progress have settled.
         if (settledPolls < 8)
