@@ -39,6 +39,13 @@ Item {
         }
     }
 
+    OutlinedDropdown {
+        objectName: "dropdown"
+        y: 64
+        label: "Device Type"
+        model: ["iPhone 15", "iPhone 16", "iPhone 16 Pro", "iPad mini"]
+    }
+
     MessageBarHost {
         objectName: "messages"
         anchors.fill: parent

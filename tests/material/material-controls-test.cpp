@@ -44,6 +44,9 @@ private slots:
     void controlsExposeTheirRoleAndName_data();
     void controlsExposeTheirRoleAndName();
     void tabVisitsEnabledControlsInOrderAndShowsFocus();
+    void dropdownChoosesFromTheKeyboard_data();
+    void dropdownChoosesFromTheKeyboard();
+    void dropdownChoosesWithTheMouse();
     void iconFontIsEmbeddedInTheModule();
 
     void messageBarShowsMessagesOneAtATimeInOrder();
@@ -204,6 +207,7 @@ void MaterialControlsTest::controlsExposeTheirRoleAndName_data()
     // An elevated button without an explicit name is named by its label.
     QTest::newRow("boot") << QByteArray("boot") << QAccessible::Button << "Boot";
     QTest::newRow("progress") << QByteArray("progress") << QAccessible::ProgressBar << "Loading";
+    QTest::newRow("dropdown") << QByteArray("dropdown") << QAccessible::ComboBox << "Device Type";
 }
 
 void MaterialControlsTest::controlsExposeTheirRoleAndName()
@@ -220,7 +224,7 @@ void MaterialControlsTest::controlsExposeTheirRoleAndName()
 
 void MaterialControlsTest::tabVisitsEnabledControlsInOrderAndShowsFocus()
 {
-    const char* const order[] = {"refresh", "favourite", "boot", "refresh"};
+    const char* const order[] = {"refresh", "favourite", "boot", "dropdown", "refresh"};
     for (const char* name : order) {
         QTest::keyClick(m_view.get(), Qt::Key_Tab);
         QQuickItem* focused = m_view->activeFocusItem();
@@ -228,6 +232,64 @@ void MaterialControlsTest::tabVisitsEnabledControlsInOrderAndShowsFocus()
         QCOMPARE(focused->objectName(), QLatin1String(name));
         QVERIFY(focused->property("visualFocus").toBool());
     }
+}
+
+// Space opens the menu at the chosen entry, the arrows move through it, Return chooses and Escape
+// leaves the choice as it was; closed, the arrows choose at once.
+void MaterialControlsTest::dropdownChoosesFromTheKeyboard_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<int>("activations");
+    QTest::newRow("menu, Return") << QList<int>{Qt::Key_Space, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << 2
+                                  << 1;
+    QTest::newRow("menu, Escape") << QList<int>{Qt::Key_Space, Qt::Key_Down, Qt::Key_Escape} << 0 << 0;
+    QTest::newRow("closed, arrows") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 1 << 3;
+}
+
+void MaterialControlsTest::dropdownChoosesFromTheKeyboard()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, chosen);
+    QFETCH(int, activations);
+    QQuickItem* dropdown = item("dropdown");
+    dropdown->forceActiveFocus(Qt::TabFocusReason);
+    QSignalSpy activated(dropdown, SIGNAL(activated(int)));
+    auto* menu = dropdown->property("popup").value<QObject*>();
+    for (const int key : keys) {
+        QTest::keyClick(m_view.get(), Qt::Key(key));
+        if (key == Qt::Key_Space)
+            QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), operationTimeLimitMs);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), operationTimeLimitMs);
+    QCOMPARE(dropdown->property("currentIndex").toInt(), chosen);
+    QCOMPARE(dropdown->property("displayText").toString(),
+             QStringList({"iPhone 15", "iPhone 16", "iPhone 16 Pro", "iPad mini"}).at(chosen));
+    QCOMPARE(activated.count(), activations);
+}
+
+void MaterialControlsTest::dropdownChoosesWithTheMouse()
+{
+    QQuickItem* dropdown = item("dropdown");
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, dropdown->mapToScene({40, 36}).toPoint());
+    auto* menu = dropdown->property("popup").value<QObject*>();
+    QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), operationTimeLimitMs);
+    // The entries are the items of the menu's list, made once it has opened.
+    QQuickItem* entry = nullptr;
+    const auto findEntry = [&] {
+        QList<QQuickItem*> items{menu->property("contentItem").value<QQuickItem*>()};
+        while (!items.isEmpty() && !entry) {
+            QQuickItem* candidate = items.takeFirst();
+            if (candidate->property("text").toString() == QLatin1String("iPad mini"))
+                entry = candidate;
+            items << candidate->childItems();
+        }
+        return entry != nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(findEntry(), operationTimeLimitMs);
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, entry->mapToScene({20, entry->height() / 2}).toPoint());
+    QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), operationTimeLimitMs);
+    QCOMPARE(dropdown->property("currentIndex").toInt(), 3);
 }
 
 void MaterialControlsTest::iconFontIsEmbeddedInTheModule()
