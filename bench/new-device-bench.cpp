@@ -62,10 +62,51 @@ std::string deviceTypeIdentifier(const Platform& platform, int index, const std:
     return "com.apple.CoreSimulator.SimDeviceType." + name;
 }
 
+template <typename... Parts> void append(std::string& out, const Parts&... parts)
+{
+    (out.append(parts), ...);
+}
+
 std::string bundlePath(const Platform& platform, const std::string& name)
 {
-    return "\\/Applications\\/Xcode.app\\/Contents\\/Developer\\/Platforms\\/" + std::string(platform.folder) +
-           ".platform\\/Library\\/Developer\\/CoreSimulator\\/Profiles\\/DeviceTypes\\/" + name + ".simdevicetype";
+    std::string path;
+    append(path, R"(\/Applications\/Xcode.app\/Contents\/Developer\/Platforms\/)", platform.folder,
+           R"(.platform\/Library\/Developer\/CoreSimulator\/Profiles\/DeviceTypes\/)", name,
+           ".simdevicetype");
+    return path;
+}
+
+void appendDeviceType(std::string& out, const Platform& platform, int index, const std::string& edition)
+{
+    const std::string name = deviceTypeName(platform, index, edition);
+    append(out, "    {\n      \"productFamily\" : \"", platform.family, "\",\n      \"bundlePath\" : \"",
+           bundlePath(platform, name),
+           "\",\n      \"maxRuntimeVersion\" : 4294967295,\n      \"maxRuntimeVersionString\" : "
+           "\"65535.255.255\",\n      \"identifier\" : \"",
+           deviceTypeIdentifier(platform, index, edition),
+           "\",\n      \"modelIdentifier\" : \"Model1,1\",\n      \"minRuntimeVersionString\" : \"1.0.0\",\n"
+           "      \"minRuntimeVersion\" : ",
+           std::to_string(65536 + index), ",\n      \"name\" : \"", name, "\"\n    }");
+}
+
+void appendRuntime(std::string& out, const Platform& platform, int runtime, const std::string& edition)
+{
+    const std::string major = std::to_string(10 + runtime);
+    append(out, R"(    {
+      "bundlePath" : "\/Library\/Developer\/CoreSimulator\/Volumes\/)",
+           platform.runtimeName, "\",\n      \"buildversion\" : \"22C150\",\n      \"platform\" : \"",
+           platform.runtimeName, "\",\n      \"identifier\" : \"com.apple.CoreSimulator.SimRuntime.",
+           platform.runtimeKind, "-", major, "-0\",\n      \"version\" : \"", major,
+           ".0\",\n      \"isInternal\" : false,\n      \"isAvailable\" : true,\n      \"name\" : \"",
+           platform.runtimeName, " ", major, ".0\",\n      \"supportedDeviceTypes\" : [\n");
+    for (int index = 0; index < platform.deviceTypes; ++index) {
+        const std::string name = deviceTypeName(platform, index, edition);
+        append(out, index == 0 ? "" : ",\n", "        {\n          \"bundlePath\" : \"",
+               bundlePath(platform, name), "\",\n          \"name\" : \"", name,
+               "\",\n          \"identifier\" : \"", deviceTypeIdentifier(platform, index, edition),
+               "\",\n          \"productFamily\" : \"", platform.family, "\"\n        }");
+    }
+    out.append("\n      ]\n    }");
 }
 
 // The two listings as the tool prints them (two spaces a level, " : ", escaped slashes); `edition`
@@ -74,43 +115,19 @@ std::pair<std::string, std::string> catalogueListings(const std::string& edition
 {
     std::string types = "{\n  \"devicetypes\" : [\n";
     std::string runtimes = "{\n  \"runtimes\" : [\n";
-    bool firstType = true;
-    bool firstRuntime = true;
     for (const Platform& platform : platforms) {
         for (int index = 0; index < platform.deviceTypes; ++index) {
-            const std::string name = deviceTypeName(platform, index, edition);
-            types += std::string(firstType ? "" : ",\n") + "    {\n      \"productFamily\" : \"" + platform.family +
-                     "\",\n      \"bundlePath\" : \"" + bundlePath(platform, name) +
-                     "\",\n      \"maxRuntimeVersion\" : 4294967295,\n      \"maxRuntimeVersionString\" : "
-                     "\"65535.255.255\",\n      \"identifier\" : \"" +
-                     deviceTypeIdentifier(platform, index, edition) +
-                     "\",\n      \"modelIdentifier\" : \"Model1,1\",\n      \"minRuntimeVersionString\" : "
-                     "\"1.0.0\",\n      \"minRuntimeVersion\" : " +
-                     std::to_string(65536 + index) + ",\n      \"name\" : \"" + name + "\"\n    }";
-            firstType = false;
+            types.append(&platform == platforms.data() && index == 0 ? "" : ",\n");
+            appendDeviceType(types, platform, index, edition);
         }
         for (int runtime = 0; runtime < platform.runtimes; ++runtime) {
-            const std::string version = std::to_string(10 + runtime) + ".0";
-            std::string supported;
-            for (int index = 0; index < platform.deviceTypes; ++index) {
-                const std::string name = deviceTypeName(platform, index, edition);
-                supported += std::string(index == 0 ? "" : ",\n") + "        {\n          \"bundlePath\" : \"" +
-                             bundlePath(platform, name) + "\",\n          \"name\" : \"" + name +
-                             "\",\n          \"identifier\" : \"" + deviceTypeIdentifier(platform, index, edition) +
-                             "\",\n          \"productFamily\" : \"" + platform.family + "\"\n        }";
-            }
-            runtimes += std::string(firstRuntime ? "" : ",\n") +
-                        "    {\n      \"bundlePath\" : \"\\/Library\\/Developer\\/CoreSimulator\\/Volumes\\/" +
-                        platform.runtimeName + "\",\n      \"buildversion\" : \"22C150\",\n      \"platform\" : \"" +
-                        platform.runtimeName + "\",\n      \"identifier\" : \"com.apple.CoreSimulator.SimRuntime." +
-                        platform.runtimeKind + "-" + std::to_string(10 + runtime) + "-0\",\n      \"version\" : \"" +
-                        version + "\",\n      \"isInternal\" : false,\n      \"isAvailable\" : true,\n      \"name\" : \"" +
-                        platform.runtimeName + " " + version + "\",\n      \"supportedDeviceTypes\" : [\n" + supported +
-                        "\n      ]\n    }";
-            firstRuntime = false;
+            runtimes.append(&platform == platforms.data() && runtime == 0 ? "" : ",\n");
+            appendRuntime(runtimes, platform, runtime, edition);
         }
     }
-    return {types + "\n  ]\n}\n", runtimes + "\n  ]\n}\n"};
+    types.append("\n  ]\n}\n");
+    runtimes.append("\n  ]\n}\n");
+    return {types, runtimes};
 }
 
 class OpenDialog {
@@ -128,9 +145,8 @@ public:
         m_dialog = m_window->findChild<QObject*>(QStringLiteral("newDeviceDialog"));
         // The dialog's own reading of the tools' catalogue ends before any measurement.
         const Clock::time_point limit = Clock::now() + std::chrono::seconds(60);
-        while (Clock::now() < limit &&
-               (!m_dialog || !m_dialog->property("opened").toBool() ||
-                m_form->status() == NewDeviceForm::Status::Loading))
+        while (Clock::now() < limit && (!m_dialog || !m_dialog->property("opened").toBool() ||
+                                        m_form->status() == NewDeviceForm::Status::Loading))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         if (m_form->status() != NewDeviceForm::Status::Ready)
             throw std::runtime_error("the dialog did not read the catalogue");

@@ -49,35 +49,30 @@ T.ComboBox {
         Accessible.ignored: true
     }
 
-    background: Item {
-        Rectangle {
-            anchors.fill: parent
-            radius: 4
-            color: "transparent"
-            readonly property bool isActive: control.activeFocus || control._isOpen
-            border.color: isActive ? MaterialTheme.primary : MaterialTheme.outline
-            border.width: isActive ? 2 : 1
-        }
+    background: Rectangle {
+        radius: 4
+        color: "transparent"
+        border.color: control.activeFocus || control._isOpen ? MaterialTheme.primary : MaterialTheme.outline
+        border.width: control.activeFocus || control._isOpen ? 2 : 1
+    }
 
-        // The label in the outline's top edge.
-        Rectangle {
-            x: 12
-            y: -height / 2
-            width: labelText.implicitWidth + 8
-            height: labelText.implicitHeight
-            visible: control.label !== ""
-            color: MaterialTheme.surfaceContainerHigh
+    // The label in the outline's top edge.
+    Rectangle {
+        x: 12
+        y: control.topInset - height / 2
+        width: labelText.implicitWidth + 8
+        height: labelText.implicitHeight
+        visible: control.label !== ""
+        color: MaterialTheme.surfaceContainerHigh
 
-            Text {
-                id: labelText
-                anchors.centerIn: parent
-                text: control.label
-                textFormat: Text.PlainText
-                font: MaterialType.bodySmall
-                color: control.activeFocus || control._isOpen ? MaterialTheme.primary
-                                                              : MaterialTheme.onSurfaceVariant
-                Accessible.ignored: true
-            }
+        Text {
+            id: labelText
+            anchors.centerIn: parent
+            text: control.label
+            textFormat: Text.PlainText
+            font: MaterialType.bodySmall
+            color: control.activeFocus || control._isOpen ? MaterialTheme.primary : MaterialTheme.onSurfaceVariant
+            Accessible.ignored: true
         }
     }
 

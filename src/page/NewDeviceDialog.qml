@@ -38,9 +38,8 @@ Dialog {
     Connections {
         target: dialog.form
         function onStatusChanged() {
-            // Once the name that comes with the catalogue is in the field.
             if (dialog.opened && dialog.isReady)
-                Qt.callLater(dialog.focusName)
+                dialog.focusName()
         }
     }
 

@@ -32,8 +32,9 @@ void NewDeviceForm::setName(const QString& name)
 
 QString NewDeviceForm::deviceTypeIdentifier() const
 {
-    return m_deviceTypeIndex >= 0 ? m_catalogue.deviceTypes().at(static_cast<size_t>(m_deviceTypeIndex)).identifier
-                                  : QString();
+    return m_deviceTypeIndex >= 0
+               ? m_catalogue.deviceTypes().at(static_cast<size_t>(m_deviceTypeIndex)).identifier
+               : QString();
 }
 
 QString NewDeviceForm::runtimeIdentifier() const
@@ -99,7 +100,8 @@ void NewDeviceForm::chooseDeviceType(int index)
 {
     const QString runtime = runtimeIdentifier();
     m_deviceTypeIndex = index;
-    m_runtimes = index >= 0 ? m_catalogue.runtimesFor(deviceTypeIdentifier()) : std::vector<simctl::Runtime>();
+    m_runtimes =
+        index >= 0 ? m_catalogue.runtimesFor(deviceTypeIdentifier()) : std::vector<simctl::Runtime>();
     m_runtimeNames.clear();
     m_runtimeIndex = m_runtimes.empty() ? -1 : 0;
     for (std::size_t row = 0; row < m_runtimes.size(); ++row) {
@@ -112,7 +114,7 @@ void NewDeviceForm::chooseDeviceType(int index)
 }
 
 // Announces what a change changed: lists before the choices in them, so that a view never holds a
-// choice beyond its list.
+// choice beyond its list, and the status last, so that a view that acts on it finds the form filled.
 template <typename Change> void NewDeviceForm::changeForm(Change&& change)
 {
     const Status status = m_status;
@@ -126,8 +128,8 @@ template <typename Change> void NewDeviceForm::changeForm(Change&& change)
     const QString name = m_name;
     const bool could = canCreate();
     std::forward<Change>(change)();
-    if (m_status != status || m_failure != failure || m_deviceTypeNames != deviceTypeNames)
-        emit statusChanged();
+    if (m_deviceTypeNames != deviceTypeNames)
+        emit deviceTypeNamesChanged();
     if (deviceTypeIdentifier() != deviceType || m_deviceTypeIndex != deviceTypeIndex ||
         m_runtimeNames != runtimeNames)
         emit deviceTypeChanged();
@@ -135,6 +137,8 @@ template <typename Change> void NewDeviceForm::changeForm(Change&& change)
         emit runtimeChanged();
     if (m_name != name)
         emit nameChanged();
+    if (m_status != status || m_failure != failure)
+        emit statusChanged();
     if (canCreate() != could)
         emit canCreateChanged();
 }

@@ -23,7 +23,7 @@ class NewDeviceForm : public QObject {
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     // What the tool said when the catalogue could not be read.
     Q_PROPERTY(QString failure READ failure NOTIFY statusChanged)
-    Q_PROPERTY(QStringList deviceTypeNames READ deviceTypeNames NOTIFY statusChanged)
+    Q_PROPERTY(QStringList deviceTypeNames READ deviceTypeNames NOTIFY deviceTypeNamesChanged)
     Q_PROPERTY(int deviceTypeIndex READ deviceTypeIndex WRITE setDeviceTypeIndex NOTIFY deviceTypeChanged)
     // The runtimes that run the chosen device type, newest first.
     Q_PROPERTY(QStringList runtimeNames READ runtimeNames NOTIFY deviceTypeChanged)
@@ -61,7 +61,9 @@ public:
     void show(simctl::DeviceCatalogue catalogue);
 
 signals:
+    // Told last of a change, once the form holds everything that the status says.
     void statusChanged();
+    void deviceTypeNamesChanged();
     void deviceTypeChanged();
     void runtimeChanged();
     void nameChanged();
@@ -71,7 +73,7 @@ private:
     QCoro::Task<> loadCatalogue();
     void showFailure(const QString& failure);
     void chooseDeviceType(int index);
-    // Applies a change and announces what it changed of whether the form can create.
+    // Applies a change and announces what it changed.
     template <typename Change> void changeForm(Change&& change);
 
     Status m_status = Status::Loading;

@@ -2,7 +2,6 @@
 
 #include "page/simulator-list-page-state.h"
 
-
 SimulatorListPageState::SimulatorListPageState(QObject* parent)
     : QObject(parent)
 {

@@ -45,9 +45,10 @@ json::value parse(std::string_view text)
     if (value)
         return std::move(*value);
     const bool blank = text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-    const QString problem = blank                                  ? QStringLiteral("expected a JSON value, found none")
-                            : error == json::error::too_deep ? QStringLiteral("nested deeper than %1 levels").arg(deepestNesting)
-                                                               : QString::fromStdString(error.message());
+    const QString problem = blank ? QStringLiteral("expected a JSON value, found none")
+                            : error == json::error::too_deep
+                                ? QStringLiteral("nested deeper than %1 levels").arg(deepestNesting)
+                                : QString::fromStdString(error.message());
     throw FormatFailure(problem + QStringLiteral(" at ") + detail::json_text::where(text, consumed));
 }
 
@@ -109,7 +110,8 @@ quint32 versionOf(const json::object& entry, std::string_view key, quint32 other
         return static_cast<quint32>(std::min<std::uint64_t>(*number, std::numeric_limits<quint32>::max()));
     if (const auto* number = member ? member->if_int64() : nullptr)
         return *number < 0 ? otherwise
-                           : static_cast<quint32>(std::min<std::int64_t>(*number, std::numeric_limits<quint32>::max()));
+                           : static_cast<quint32>(
+                                 std::min<std::int64_t>(*number, std::numeric_limits<quint32>::max()));
     return otherwise;
 }
 
@@ -153,8 +155,10 @@ std::vector<ListedDeviceType> readDeviceTypes(std::string_view text)
         if (listed.type.productFamily.isEmpty())
             listed.type.productFamily = familyFromName(listed.type.name);
         listed.type.minRuntimeVersion = versionOf(*entry, "minRuntimeVersion", 0);
-        listed.maxRuntimeVersion = versionOf(*entry, "maxRuntimeVersion", std::numeric_limits<quint32>::max());
-        if (listed.type.identifier.isEmpty() || listed.type.name.isEmpty() || seen.contains(listed.type.identifier))
+        listed.maxRuntimeVersion =
+            versionOf(*entry, "maxRuntimeVersion", std::numeric_limits<quint32>::max());
+        if (listed.type.identifier.isEmpty() || listed.type.name.isEmpty() ||
+            seen.contains(listed.type.identifier))
             continue;
         seen.insert(listed.type.identifier);
         types.push_back(std::move(listed));
@@ -228,8 +232,9 @@ std::vector<Runtime> readRuntimes(std::string_view text, const std::vector<Liste
         } else {
             runtime.supportedDeviceTypes = deviceTypesOfPlatform(runtime, types);
         }
-        const auto same = std::find_if(runtimes.begin(), runtimes.end(),
-                                       [&](const Runtime& other) { return other.identifier == runtime.identifier; });
+        const auto same = std::find_if(runtimes.begin(), runtimes.end(), [&](const Runtime& other) {
+            return other.identifier == runtime.identifier;
+        });
         if (same == runtimes.end())
             runtimes.push_back(std::move(runtime));
         else if (same->version < runtime.version)
@@ -288,8 +293,9 @@ DeviceCatalogue::DeviceCatalogue(std::vector<DeviceType> deviceTypes, std::vecto
 std::vector<Runtime> DeviceCatalogue::runtimesFor(const QString& deviceTypeIdentifier) const
 {
     std::vector<Runtime> running;
-    std::copy_if(m_runtimes.cbegin(), m_runtimes.cend(), std::back_inserter(running),
-                 [&](const Runtime& runtime) { return runtime.supportedDeviceTypes.contains(deviceTypeIdentifier); });
+    std::copy_if(
+        m_runtimes.cbegin(), m_runtimes.cend(), std::back_inserter(running),
+        [&](const Runtime& runtime) { return runtime.supportedDeviceTypes.contains(deviceTypeIdentifier); });
     std::stable_sort(running.begin(), running.end(), [](const Runtime& left, const Runtime& right) {
         return left.version != right.version ? right.version < left.version : left.name < right.name;
     });
@@ -302,8 +308,9 @@ int DeviceCatalogue::suggestedDeviceType() const
     std::optional<quint32> newestPhone;
     for (std::size_t index = 0; index < m_deviceTypes.size(); ++index) {
         const DeviceType& type = m_deviceTypes[index];
-        const bool isPlainer = newestPhone && *newestPhone == type.minRuntimeVersion &&
-                               type.name.size() < m_deviceTypes[static_cast<std::size_t>(suggested)].name.size();
+        const bool isPlainer =
+            newestPhone && *newestPhone == type.minRuntimeVersion &&
+            type.name.size() < m_deviceTypes[static_cast<std::size_t>(suggested)].name.size();
         if (type.productFamily == QLatin1String("iPhone") &&
             (!newestPhone || *newestPhone < type.minRuntimeVersion || isPlainer)) {
             newestPhone = type.minRuntimeVersion;
@@ -333,8 +340,8 @@ QCoro::Task<CatalogueListing> listDeviceCatalogue(std::chrono::milliseconds time
     const QString runtimesPrefix = QStringLiteral("Error fetching runtimes: ");
     CatalogueListing listing;
     listing.failure = co_await readListing(std::move(typesListing), typesPrefix, readTypes);
-    const QString runtimesFailure = co_await readListing(std::move(runtimesListing), runtimesPrefix,
-                                                         readRuntimesAfterTypes);
+    const QString runtimesFailure =
+        co_await readListing(std::move(runtimesListing), runtimesPrefix, readRuntimesAfterTypes);
     if (listing.failure.isEmpty())
         listing.failure = runtimesFailure;
     if (listing.failure.isEmpty())

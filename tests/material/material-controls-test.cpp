@@ -241,8 +241,8 @@ void MaterialControlsTest::dropdownChoosesFromTheKeyboard_data()
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<int>("chosen");
     QTest::addColumn<int>("activations");
-    QTest::newRow("menu, Return") << QList<int>{Qt::Key_Space, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << 2
-                                  << 1;
+    QTest::newRow("menu, Return") << QList<int>{Qt::Key_Space, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}
+                                  << 2 << 1;
     QTest::newRow("menu, Escape") << QList<int>{Qt::Key_Space, Qt::Key_Down, Qt::Key_Escape} << 0 << 0;
     QTest::newRow("closed, arrows") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 1 << 3;
 }
@@ -287,7 +287,8 @@ void MaterialControlsTest::dropdownChoosesWithTheMouse()
         return entry != nullptr;
     };
     QTRY_VERIFY_WITH_TIMEOUT(findEntry(), operationTimeLimitMs);
-    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, entry->mapToScene({20, entry->height() / 2}).toPoint());
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, {},
+                      entry->mapToScene({20, entry->height() / 2}).toPoint());
     QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), operationTimeLimitMs);
     QCOMPARE(dropdown->property("currentIndex").toInt(), 3);
 }

@@ -173,12 +173,13 @@ private slots:
         QSignalSpy created(&page, &SimulatorListPageState::simulatorCreated);
 
         const QString message = messageOf(page, command, udid, hostileName);
-        QCOMPARE(created.count(), 1);
+        // Told once the list holds it.
+        QTRY_COMPARE_WITH_TIMEOUT(created.count(), 1, operationTimeLimitMs);
         const QString made = created.value(0).value(0).toString();
         QVERIFY(!made.isEmpty() && made != udid);
         if (command == QLatin1String("create"))
             QCOMPARE(message, "Successfully created simulator with UUID: " + made);
-        QTRY_VERIFY_WITH_TIMEOUT(listed(page, made), operationTimeLimitMs);
+        QVERIFY(listed(page, made));
         QCOMPARE(listed(page, made)->name, hostileNameTrimmed + QStringLiteral(" (iOS.18.2)"));
     }
 

@@ -34,8 +34,9 @@ simctl::DeviceCatalogue phones()
          "supportedDeviceTypes": [{"identifier": "T.15"}]},
         {"name": "iOS 18.2", "version": "18.2", "identifier": "R.18", "isAvailable": true,
          "supportedDeviceTypes": [{"identifier": "T.15"}, {"identifier": "T.16"}, {"identifier": "T.16P"}]}]})";
-    return simctl::readDeviceCatalogue(std::string_view(types.constData(), std::size_t(types.size())),
-                                       std::string_view(runtimesText.constData(), std::size_t(runtimesText.size())));
+    return simctl::readDeviceCatalogue(
+        std::string_view(types.constData(), std::size_t(types.size())),
+        std::string_view(runtimesText.constData(), std::size_t(runtimesText.size())));
 }
 
 } // namespace
@@ -50,7 +51,10 @@ class NewDeviceTest : public QObject, public RealRootTest {
     Q_OBJECT
 
 private:
-    QObject* dialog() const { return m_root.window()->findChild<QObject*>(QStringLiteral("newDeviceDialog")); }
+    QObject* dialog() const
+    {
+        return m_root.window()->findChild<QObject*>(QStringLiteral("newDeviceDialog"));
+    }
     NewDeviceForm* form() const { return m_root.pageState()->newDevice(); }
 
     QString focusedName() const
@@ -63,7 +67,8 @@ private:
     QQuickItem* inDialog(const char* name) const
     {
         for (const char* part : {"contentItem", "footer"})
-            if (QQuickItem* found = childNamed(dialog()->property(part).value<QQuickItem*>(), QLatin1String(name)))
+            if (QQuickItem* found =
+                    childNamed(dialog()->property(part).value<QQuickItem*>(), QLatin1String(name)))
                 return found;
         return nullptr;
     }
@@ -127,7 +132,8 @@ private slots:
                                                    deviceTypes + QStringLiteral("iPhone-16-Plus"),
                                                    runtimes + QStringLiteral("iOS-18-2")}}));
         const QString made = created.value(0).value(0).toString();
-        QTRY_VERIFY_WITH_TIMEOUT(cardOf(made) && cardOf(made)->isAncestorOf(m_root.window()->activeFocusItem()),
+        QTRY_VERIFY_WITH_TIMEOUT(cardOf(made) &&
+                                     cardOf(made)->isAncestorOf(m_root.window()->activeFocusItem()),
                                  operationTimeLimitMs);
         QCOMPARE(cardOf(made)->property("name").toString(), hostileName + QStringLiteral(" (iOS.18.2)"));
     }
@@ -166,15 +172,16 @@ private slots:
     {
         QFETCH(QByteArray, command);
         QFETCH(QString, prefix);
-        const QString toolSaid =
-            QStringLiteral("xcrun: error: unable to find utility \"simctl\", not a developer tool or in PATH\n");
+        const QString toolSaid = QStringLiteral(
+            "xcrun: error: unable to find utility \"simctl\", not a developer tool or in PATH\n");
         setEnvironment({"VELKARO_SIMULATED_" + command + "_EXIT_CODE=72",
                         "VELKARO_SIMULATED_" + command + "_STDERR=" + toolSaid.toUtf8()});
         startApp();
         QTest::keyClick(m_root.window(), Qt::Key_N, Qt::ControlModifier);
         QTRY_COMPARE_WITH_TIMEOUT(form()->status(), NewDeviceForm::Status::Failed, operationTimeLimitMs);
 
-        QAccessibleInterface* problem = QAccessible::queryAccessibleInterface(inDialog("newDeviceProblemText"));
+        QAccessibleInterface* problem =
+            QAccessible::queryAccessibleInterface(inDialog("newDeviceProblemText"));
         QCOMPARE(problem->role(), QAccessible::StaticText);
         QCOMPARE(problem->text(QAccessible::Name), prefix + toolSaid);
         QVERIFY(!inDialog("dialogConfirmButton")->isEnabled());

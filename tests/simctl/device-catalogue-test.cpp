@@ -31,8 +31,9 @@ QStringList typeNames(const DeviceCatalogue& catalogue)
 QStringList runtimesOf(const DeviceCatalogue& catalogue, const QString& typeName)
 {
     const auto& types = catalogue.deviceTypes();
-    const auto type = std::find_if(types.cbegin(), types.cend(),
-                                   [&](const simctl::DeviceType& candidate) { return candidate.name == typeName; });
+    const auto type = std::find_if(types.cbegin(), types.cend(), [&](const simctl::DeviceType& candidate) {
+        return candidate.name == typeName;
+    });
     QStringList names;
     if (type != types.cend())
         for (const simctl::Runtime& runtime : catalogue.runtimesFor(type->identifier))
@@ -59,7 +60,8 @@ QByteArray runtime(const char* name, const char* version, const char* kind, cons
     QByteArrayList supported;
     for (const QByteArray& each : kinds)
         supported << R"({"identifier": "T.)" + each + R"("})";
-    return QStringLiteral(R"({"name": "%1", "version": "%2", "identifier": "R.%3", "supportedDeviceTypes": [%4]%5})")
+    return QStringLiteral(
+               R"({"name": "%1", "version": "%2", "identifier": "R.%3", "supportedDeviceTypes": [%4]%5})")
         .arg(QLatin1String(name), QLatin1String(version), QLatin1String(kind),
              QString::fromUtf8(supported.join(", ")), QLatin1String(more))
         .toUtf8();
@@ -120,7 +122,8 @@ private slots:
     void olderToolsOfferThePlatformsDeviceTypes()
     {
         const QByteArray types = typesListing({
-            type("iPhone 4s", "4s", "iPhone", R"(, "minRuntimeVersion": 327680, "maxRuntimeVersion": 655359)"),
+            type("iPhone 4s", "4s", "iPhone",
+                 R"(, "minRuntimeVersion": 327680, "maxRuntimeVersion": 655359)"),
             type("iPhone 12", "12", "iPhone", R"(, "minRuntimeVersion": 917760)"),
             R"({"name": "iPad Air", "identifier": "T.Air"})",
             type("Apple TV 4K", "TV", "Apple TV"),
@@ -140,8 +143,8 @@ private slots:
 
     void nothingToMakeSuggestsNothing()
     {
-        const DeviceCatalogue catalogue =
-            readDeviceCatalogue(view(typesListing({type("iPhone 16", "16", "iPhone")})), view(runtimesListing({})));
+        const DeviceCatalogue catalogue = readDeviceCatalogue(
+            view(typesListing({type("iPhone 16", "16", "iPhone")})), view(runtimesListing({})));
         QVERIFY(catalogue.deviceTypes().empty());
         QCOMPARE(catalogue.suggestedDeviceType(), -1);
     }
@@ -155,14 +158,16 @@ private slots:
         QTest::addColumn<QString>("failure");
         const QByteArray goodTypes = typesListing({type("iPhone 16", "16", "iPhone")});
         const QByteArray goodRuntimes = runtimesListing({runtime("iOS 18.2", "18.2", "iOS-18-2", {"16"})});
-        QTest::newRow("empty") << QByteArray() << goodRuntimes
-                               << "FormatFailure: expected a JSON value, found none at line 1, column 1 (offset 0)";
+        QTest::newRow("empty")
+            << QByteArray() << goodRuntimes
+            << "FormatFailure: expected a JSON value, found none at line 1, column 1 (offset 0)";
         QTest::newRow("cut off") << goodTypes << goodRuntimes.left(40)
                                  << "FormatFailure: incomplete JSON at line 1, column 41 (offset 40)";
-        QTest::newRow("too deep") << QByteArray(100'000, '[') << goodRuntimes
-                                  << "FormatFailure: nested deeper than 64 levels at line 1, column 65 (offset 64)";
-        QTest::newRow("not an object") << goodTypes << QByteArray("[]")
-                                       << "TypeFailure: the listing must be an object, found an array";
+        QTest::newRow("too deep")
+            << QByteArray(100'000, '[') << goodRuntimes
+            << "FormatFailure: nested deeper than 64 levels at line 1, column 65 (offset 64)";
+        QTest::newRow("not an object")
+            << goodTypes << QByteArray("[]") << "TypeFailure: the listing must be an object, found an array";
         QTest::newRow("no runtimes") << goodTypes << QByteArray(R"({"runtimes": {}})")
                                      << R"(TypeFailure: "runtimes" must be an array, found an object)";
         QTest::newRow("a number for a name")
@@ -178,7 +183,8 @@ private slots:
         QFETCH(QByteArray, runtimes);
         QFETCH(QString, failure);
         try {
-            [[maybe_unused]] const DeviceCatalogue catalogue = readDeviceCatalogue(view(types), view(runtimes));
+            [[maybe_unused]] const DeviceCatalogue catalogue =
+                readDeviceCatalogue(view(types), view(runtimes));
             QFAIL("read a bad listing");
         } catch (const Failure& thrown) {
             QVERIFY2(thrown.textForm().startsWith(failure), qPrintable(thrown.textForm()));
@@ -206,8 +212,8 @@ private slots:
                                   << QStringList{"iOS 18.0 18.0", "iOS 17.5 17.5"} << "iPhone 16";
         QTest::newRow("Xcode 12, no supported types") << "openbakery-12.4-list.json" << -1 << "iPhone 12"
                                                       << QStringList{"iOS 14.4 14.4"} << "iPhone 12";
-        QTest::newRow("Xcode 9, availability in words") << "marathon-9.2-list.json" << -1 << "Apple TV"
-                                                        << QStringList{"tvOS 11.2 11.2"} << QString();
+        QTest::newRow("Xcode 9, availability in words")
+            << "marathon-9.2-list.json" << -1 << "Apple TV" << QStringList{"tvOS 11.2 11.2"} << QString();
     }
     void readsRealListings()
     {
@@ -218,7 +224,8 @@ private slots:
         QFETCH(QString, suggestion);
         QFile listing(QStringLiteral(VELKARO_COMMANDS_CORPUS "/") + file);
         if (!listing.open(QIODevice::ReadOnly))
-            QSKIP(qPrintable(QStringLiteral("no corpus of real outputs beside the clone: %1").arg(listing.fileName())));
+            QSKIP(qPrintable(
+                QStringLiteral("no corpus of real outputs beside the clone: %1").arg(listing.fileName())));
         const QByteArray text = listing.readAll();
 
         const DeviceCatalogue catalogue = readDeviceCatalogue(view(text), view(text));
