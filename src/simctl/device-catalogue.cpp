@@ -10,6 +10,7 @@
 
 #include <QSet>
 #include <boost/json/parser.hpp>
+#include <boost/system/error_code.hpp>
 
 #include <algorithm>
 #include <limits>
@@ -28,7 +29,8 @@ json::value parse(std::string_view text)
 {
     json::parse_options options;
     options.max_depth = deepestNesting;
-    json::error_code error;
+    // Boost.JSON's own alias of this type went away in 1.87.
+    boost::system::error_code error;
     std::size_t consumed = 0;
     const auto attempt = [&](std::string_view input) {
         json::parser parser({}, options);
