@@ -52,102 +52,27 @@ Item {
             objectName: "moreButton"
             glyph: MaterialIcons.moreVert
             Accessible.name: qsTr("More")
-            onClicked: moreMenu.popup(moreButton, 0, moreButton.height)
-
-            Menu {
-                id: moreMenu
-                objectName: "moreMenu"
-
-                MenuItem {
-                    objectName: "deleteUnavailableItem"
-                    text: qsTr("Delete Unavailable Devices…")
-                    onTriggered: page.askToDeleteUnavailable()
-                }
-            }
+            onClicked: page.dialogs().openMoreMenu(moreButton)
         }
     }
 
-    // Asks before a device's rename, duplicate, erase or delete. The name that the tools list carries
-    // its runtime in parentheses, which is no part of the device's own name.
+    // The dialogs and the More menu, loaded when first asked for: see PageDialogs.qml.
+    function dialogs(): PageDialogs {
+        if (!dialogsLoader.item)
+            dialogsLoader.setSource("PageDialogs.qml", { pageState: listState })
+        return dialogsLoader.item as PageDialogs
+    }
+
     function askAbout(action: string, udid: string, listedName: string, isBooted: bool) {
-        const name = listedName.replace(/ \([^()]*\)$/, "")
-        if (action === "rename" || action === "duplicate") {
-            const renaming = action === "rename"
-            nameDialog.action = action
-            nameDialog.udid = udid
-            nameDialog.title = renaming ? qsTr("Rename “%1”").arg(name) : qsTr("Duplicate “%1”").arg(name)
-            nameDialog.supportingText = renaming ? ""
-                : isBooted ? qsTr("The tools copy only a shut-down device: shut this one down first.")
-                : qsTr("The copy starts shut down, with everything on the device.")
-            nameDialog.confirmText = renaming ? qsTr("Rename") : qsTr("Duplicate")
-            nameDialog.text = renaming ? name : qsTr("%1 Copy").arg(name)
-            nameDialog.open()
-            return
-        }
-        const erasing = action === "erase"
-        confirmDialog.action = action
-        confirmDialog.udid = udid
-        confirmDialog.title = erasing ? qsTr("Erase “%1”?").arg(name) : qsTr("Delete “%1”?").arg(name)
-        confirmDialog.supportingText = erasing
-            ? qsTr("All content and settings of this device are lost: its apps, their data and its settings.")
-              + (isBooted ? " " + qsTr("The device is shut down first.") : "")
-            : qsTr("The device is removed, with its apps, their data and its settings.")
-        confirmDialog.confirmText = erasing ? qsTr("Erase") : qsTr("Delete")
-        confirmDialog.open()
+        page.dialogs().askAbout(action, udid, listedName, isBooted)
     }
 
     function askForNewDevice() {
-        newDeviceDialog.open()
+        page.dialogs().askForNewDevice()
     }
 
     function askToDeleteUnavailable() {
-        confirmDialog.action = "deleteUnavailable"
-        confirmDialog.udid = ""
-        confirmDialog.title = qsTr("Delete Unavailable Devices?")
-        confirmDialog.supportingText = qsTr("Devices whose runtime is no longer available are removed, with "
-                                            + "their apps, their data and their settings.")
-        confirmDialog.confirmText = qsTr("Delete")
-        confirmDialog.open()
-    }
-
-    TextFieldDialog {
-        id: nameDialog
-        objectName: "nameDialog"
-
-        property string action
-        property string udid
-
-        label: qsTr("Name")
-        onAccepted: {
-            if (action === "rename")
-                listState.renameSimulator(udid, text)
-            else
-                listState.duplicateSimulator(udid, text)
-        }
-    }
-
-    NewDeviceDialog {
-        id: newDeviceDialog
-        pageState: listState
-    }
-
-    // What it loses, so Cancel is the default.
-    Dialog {
-        id: confirmDialog
-        objectName: "confirmDialog"
-
-        property string action
-        property string udid
-
-        cancelIsDefault: true
-        onAccepted: {
-            if (action === "erase")
-                listState.eraseSimulator(udid)
-            else if (action === "delete")
-                listState.deleteSimulator(udid)
-            else
-                listState.deleteUnavailableSimulators()
-        }
+        page.dialogs().askToDeleteUnavailable()
     }
 
     // The search bar is built when the filter first opens, since the first frame has no use for it,
@@ -376,5 +301,10 @@ Item {
                 (listedBody.item as SimulatorList)?.focusDevice(udid)
             }
         }
+    }
+
+    Loader {
+        id: dialogsLoader
+        anchors.fill: parent
     }
 }

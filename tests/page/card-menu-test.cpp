@@ -384,6 +384,40 @@ private slots:
         QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("pwned"))));
     }
 
+    // The window's More menu deletes the devices of runtimes that are gone, once confirmed.
+    void moreMenuDeletesUnavailableDevicesOnceConfirmed_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QList<QStringList>>("commands");
+        QTest::newRow("confirmed") << Answer::ClickConfirm
+                                   << QList<QStringList>{{"xcrun", "simctl", "delete", "unavailable"}};
+        QTest::newRow("Return presses Cancel") << Answer::Return << QList<QStringList>{};
+    }
+    void moreMenuDeletesUnavailableDevicesOnceConfirmed()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(QList<QStringList>, commands);
+        startApp();
+        click(childNamed(m_root.window()->contentItem(), QStringLiteral("moreButton")));
+        auto* menu = m_root.window()->findChild<QObject*>(QStringLiteral("moreMenu"));
+        QVERIFY(menu);
+        QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), operationTimeLimitMs);
+        click(itemNamed(menu, QStringLiteral("Delete Unavailable Devices…")));
+        QObject* dialog = openDialog();
+        QVERIFY(dialog);
+        QFile::remove(toolLog());
+        QSignalSpy messages(m_root.pageState(), &SimulatorListPageState::messageShown);
+        answerDialog(dialog, answer);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), operationTimeLimitMs);
+        if (commands.isEmpty())
+            QTest::qWait(200);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 1, operationTimeLimitMs);
+        QList<QStringList> ran = invocations();
+        ran.removeAll(QStringList{"xcrun", "simctl", "list", "devices", "available", "-j"});
+        QCOMPARE(ran, commands);
+    }
+
     // A screen reader hears each dialog's title as a heading and then its text, and the default
     // button has the focus: Cancel where the command loses something. Tab and Shift+Tab go round the
     // dialog's own controls only.
