@@ -10,6 +10,7 @@
 // responded, against the floor of matching the same words over the same records in a plain loop.
 // A keystroke should cost less than a frame at 60 Hz.
 #include "child-process.h"
+#include "fixed-environment.h"
 #include "listing-generator.h"
 #include "real-root.h"
 #include "run-benchmarks.h"
@@ -226,6 +227,7 @@ void filteringFloor(benchmark::State& state, ListedApp& app)
 int main(int argc, char** argv)
 {
     const QTemporaryDir scratch;
+    useFixedEnvironment(scratch.path(), QStringLiteral(VELKARO_SIMULATED_TOOLS));
     const QDir folder(scratch.path());
     const QString listing = folder.filePath(QStringLiteral("listing.json"));
     QFile file(listing);

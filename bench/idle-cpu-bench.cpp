@@ -8,6 +8,7 @@
 // running simulator does, without touching its device.plist: none of it should cost the watching app
 // anything. VELKARO_BENCH_IDLE_SECONDS shortens the minute for a quick try.
 #include "child-process.h"
+#include "fixed-environment.h"
 #include "real-root.h"
 #include "run-benchmarks.h"
 #include "simulated-device-set.h"
@@ -264,5 +265,7 @@ int main(int argc, char** argv)
     rememberProgram(argv[0]);
     if (childRole() == watchingRole || childRole() == notWatchingRole)
         return idleApp(argc, argv);
+    const QTemporaryDir environmentFolder;
+    useFixedEnvironment(environmentFolder.path(), QStringLiteral(VELKARO_SIMULATED_TOOLS));
     return runRegisteredBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // Case 5: the memory a listing holds, as the peak of a process that lists 10,000 devices through
 // the page state against one that lists 10. Every run is a fresh process.
 #include "child-process.h"
+#include "fixed-environment.h"
 #include "listing-generator.h"
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
@@ -96,5 +97,7 @@ int main(int argc, char** argv)
     rememberProgram(argv[0]);
     if (childRole() == childRoleName)
         return listOnce(argc, argv);
+    const QTemporaryDir environmentFolder;
+    useFixedEnvironment(environmentFolder.path(), QStringLiteral(VELKARO_SIMULATED_TOOLS));
     return runRegisteredBenchmarks(argc, argv);
 }

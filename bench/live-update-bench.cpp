@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: MIT
 
 // Case 6: from a device's state changing on disk to its card showing it, in the real root following
-// the simulated tools' device set under its home, as on a Mac. Floor: the listing that the app runs
-// to learn of the change.
+// the simulated tools' device set under its home, as on a Mac. The listing that the app runs to
+// learn of the change is the instant stand-in's, which reads the set as the simulated tools keep
+// it, so that the figure is the app's: hearing the change, the quiet period, the follow-up and the
+// frame. The app's own part is that less the quiet period, which it waits on purpose. Floor: the
+// listing alone.
+#include "fixed-environment.h"
+#include "page/follow-up-schedule.h"
 #include "real-root.h"
 #include "run-benchmarks.h"
 #include "simctl/simulator-lister.h"
@@ -110,6 +115,8 @@ private:
 
 void liveUpdate(benchmark::State& state, FollowingApp& app)
 {
+    const double quietPeriod = std::chrono::duration<double>(FollowUpSchedule::defaultQuietPeriod).count();
+    double ownPart = 0;
     for (auto _ : state) {
         const std::optional<double> seconds = app.changeAndWaitUntilShown();
         if (!seconds) {
@@ -117,7 +124,9 @@ void liveUpdate(benchmark::State& state, FollowingApp& app)
             break;
         }
         state.SetIterationTime(*seconds);
+        ownPart += *seconds - quietPeriod;
     }
+    state.counters["own_seconds"] = ownPart / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 // What the page does for a follow-up before it updates its model.
@@ -146,13 +155,13 @@ void listing(benchmark::State& state)
 int main(int argc, char** argv)
 {
     const QTemporaryDir scratch;
-    const QString home = QDir(scratch.path()).filePath(QStringLiteral("home"));
-    setEnvironment(offscreenAppEnvironment(scratch.path()));
-    setEnvironment(simulatedToolsWithSetInHome(home));
+    useFixedEnvironment(scratch.path(), QStringLiteral(VELKARO_INSTANT_TOOLS));
+    const QString home = qEnvironmentVariable("HOME");
     QGuiApplication application(argc, argv);
     std::unique_ptr<FollowingApp> app;
     try {
-        makeDeviceSet({});
+        // The simulated tools make the set once; the stand-in then lists it.
+        makeDeviceSet(simulatedToolsWithSetInHome(home));
         app =
             std::make_unique<FollowingApp>(home + QStringLiteral("/Library/Developer/CoreSimulator/Devices"));
         // The first change after the start pays for what runs only once.

@@ -7,6 +7,7 @@
 // shows. It must be ready within one frame at 60 Hz; the floor is Boost.JSON's parsing of the
 // same bytes into a document, with nothing else.
 #include "child-process.h"
+#include "fixed-environment.h"
 #include "real-root.h"
 #include "run-benchmarks.h"
 
@@ -208,6 +209,7 @@ void parsingOnly(benchmark::State& state, const Listings& listings)
 int main(int argc, char** argv)
 {
     const QTemporaryDir scratch;
+    useFixedEnvironment(scratch.path(), QStringLiteral(VELKARO_SIMULATED_TOOLS));
     setEnvironment(offscreenAppEnvironment(scratch.path()));
     setEnvironment(simulatedToolsEnvironment(scratch.path()));
     QGuiApplication application(argc, argv);

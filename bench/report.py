@@ -26,6 +26,8 @@ CASES = [
     ("3. runner, per command", "runner/ours", "runner/floor", "time", ("ratio", 3.0)),
     ("4. start-up to first frame", "startup/ours", "startup/floor", "time", ("ratio", 1.25)),
     ("4. start-up peak memory", "startup/ours", "startup/floor", "peak_bytes", ("ratio", 1.25)),
+    # To the first frame with the devices listed; the floor lists the same devices in a plain list.
+    ("4. start-up to first listed frame", "startup-listed/ours", "startup-listed/floor", "time", ("ratio", 1.25)),
     ("5. memory held by a listing (10,000 - 10)", "listing-memory/ours/10000", "listing-memory/floor/10",
      "peak_bytes", ("difference", 8 * MIB)),
     # The aim is 300 ms with a listing of 100 ms (the floor): ours adds the 100 ms quiet period of the
@@ -33,6 +35,10 @@ CASES = [
     # the frame, and for the listing's swings on a shared machine.
     ("6. live update, a state changed on disk to its card", "live-update/ours", "live-update/floor", "time",
      ("difference", 0.200)),
+    # What a Mac user waits for on top of simctl: hearing the change, the follow-up and the frame,
+    # less the quiet period that the schedule waits on purpose.
+    ("6. live update, the app's own part", "live-update/ours", "live-update/ours", "own_seconds",
+     ("most", 0.050)),
     # Idle is near zero on both sides: the tolerance is the measurement's resolution, and then some.
     ("7. idle processor time over 60 s", "idle-cpu", "idle-cpu", ("ours_cpu_seconds", "floor_cpu_seconds"),
      ("within", 1.05, 0.010)),

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 
 // Case 3: what the runner adds to each command it runs.
+#include "fixed-environment.h"
 #include "platform/command-runner.h"
 #include "run-benchmarks.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -51,6 +53,8 @@ BENCHMARK(spawnTrue)->Name("runner/floor")->UseRealTime()->Unit(benchmark::kMicr
 
 int main(int argc, char** argv)
 {
+    const QTemporaryDir environmentFolder;
+    useFixedEnvironment(environmentFolder.path(), QStringLiteral(VELKARO_SIMULATED_TOOLS));
     QCoreApplication app(argc, argv);
     return runRegisteredBenchmarks(argc, argv);
 }

@@ -1,17 +1,29 @@
 // SPDX-License-Identifier: MIT
 
-// Case 4: start-up to the first frame of the real root, and the memory it takes to get there,
-// against the least window the same build can show. Every run is a fresh process.
+// Case 4: start-up of the real root to its first frame and to its first frame with the devices
+// listed, and the memory it takes to get to the first, against the least windows the same build can
+// show: one with a label, and one with the same devices' names in a list, read from the same tool.
+// Every run is a fresh process, under the benchmarks' fixed environment, and the tool that the
+// app and the floor ask for the devices is the instant stand-in, so that the figures are the app's.
 #include "child-process.h"
+#include "fixed-environment.h"
+#include "listing-generator.h"
 #include "real-root.h"
 #include "run-benchmarks.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -28,76 +40,143 @@ ApplicationWindow {
 }
 )";
 
-// The child's whole life: the same steps as main.cpp, ending at the first frame shown.
-int showFirstFrame(int argc, char** argv, bool realRoot)
+// The same window with the devices' names in a list, as the floor of the listed frame.
+const QByteArray listedFloorWindow = R"(
+import QtQuick
+import QtQuick.Controls.Basic
+
+ApplicationWindow {
+    width: 560
+    height: 800
+    visible: true
+    Label { id: title; text: "Velkaro" }
+    ListView {
+        anchors { fill: parent; topMargin: title.height }
+        model: deviceNames
+        delegate: Label { required property string modelData; text: modelData; height: 104 }
+    }
+}
+)";
+
+// What the listing names, read as simply as Qt reads JSON.
+QStringList listedNames()
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xcrun"), {QStringLiteral("simctl"), QStringLiteral("list"), QStringLiteral("devices"),
+                                         QStringLiteral("available"), QStringLiteral("-j")});
+    tool.waitForFinished(-1);
+    QStringList names;
+    const QJsonObject runtimes = QJsonDocument::fromJson(tool.readAllStandardOutput())[u"devices"].toObject();
+    for (const QJsonValue devices : runtimes)
+        for (const QJsonValue device : devices.toArray())
+            names << device[u"name"].toString();
+    return names;
+}
+
+constexpr std::size_t listedDevices = 20;
+
+enum class Child { App, AppListed, Floor, FloorListed };
+
+// The child's whole life: the same steps as main.cpp, ending at the frame that the role waits for.
+int showFirstFrame(int argc, char** argv, Child child)
 {
     QGuiApplication app(argc, argv);
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
-    if (realRoot) {
+    if (child == Child::App || child == Child::AppListed) {
         window = loadRealRoot(engine);
     } else {
-        engine.loadData(floorWindow);
+        if (child == Child::FloorListed)
+            engine.rootContext()->setContextProperty(QStringLiteral("deviceNames"), listedNames());
+        engine.loadData(child == Child::Floor ? floorWindow : listedFloorWindow);
         window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
     }
     if (!window) {
         std::fputs("the root is not a window\n", stderr);
         return 1;
     }
+    // A frame shows the list once a synchronisation after the page came to it has been drawn; the
+    // render loop may run on a thread of its own.
+    static std::atomic<bool> listed = child != Child::AppListed;
+    static std::atomic<bool> listedSynchronised = false;
+    if (child == Child::AppListed) {
+        auto* page = window->findChild<SimulatorListPageState*>();
+        QObject::connect(page, &SimulatorListPageState::bodyStateChanged, window, [page] {
+            if (page->bodyState() == SimulatorListPageState::BodyState::Listed)
+                listed = true;
+        });
+    }
     QObject::connect(
-        window, &QQuickWindow::frameSwapped, window, [] { reportAndExit("frame"); }, Qt::DirectConnection);
+        window, &QQuickWindow::afterSynchronizing, window,
+        [] {
+            if (listed)
+                listedSynchronised = true;
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [] {
+            if (listedSynchronised)
+                reportAndExit("frame");
+        },
+        Qt::DirectConnection);
     return QGuiApplication::exec();
-}
-
-// One folder for the whole run, so that caches are as warm as at a user's second start.
-const QTemporaryDir& scratch()
-{
-    static const QTemporaryDir folder;
-    return folder;
-}
-
-QList<std::pair<QString, QString>> childEnvironment()
-{
-    return simulatedToolsEnvironment(scratch().path()) + offscreenAppEnvironment(scratch().path());
 }
 
 void startup(benchmark::State& state, const char* role)
 {
     static bool warmedUp = false;
     if (!warmedUp) {
-        runChild("app", childEnvironment());
-        runChild("floor", childEnvironment());
+        for (const char* each : {"app", "app-listed", "floor", "floor-listed"})
+            runChild(each);
         warmedUp = true;
     }
     std::int64_t peakBytes = 0;
     for (auto _ : state) {
-        const ChildRun run = runChild(role, childEnvironment());
+        const ChildRun run = runChild(role);
         state.SetIterationTime(run.secondsToReport);
         peakBytes = std::max(peakBytes, run.peakBytes);
     }
     state.counters["peak_bytes"] = static_cast<double>(peakBytes);
 }
 
-void startupApp(benchmark::State& state)
-{
-    startup(state, "app");
-}
-
-void startupFloor(benchmark::State& state)
-{
-    startup(state, "floor");
-}
-
 } // namespace
 
 // One child per repetition: the medians that scripts/bench reads are medians over fresh processes.
-BENCHMARK(startupApp)->Name("startup/ours")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(startupFloor)->Name("startup/floor")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startup, ours, "app")->Name("startup/ours")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startup, floor, "floor")->Name("startup/floor")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startup, oursListed, "app-listed")
+    ->Name("startup-listed/ours")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startup, floorListed, "floor-listed")
+    ->Name("startup-listed/floor")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     rememberProgram(argv[0]);
-    if (childRole() == "app" || childRole() == "floor")
-        return showFirstFrame(argc, argv, childRole() == "app");
+    const std::string_view role = childRole();
+    if (!role.empty()) {
+        const Child child = role == "app"          ? Child::App
+                            : role == "app-listed" ? Child::AppListed
+                            : role == "floor"      ? Child::Floor
+                                                   : Child::FloorListed;
+        return showFirstFrame(argc, argv, child);
+    }
+    // One folder for the whole run, so that caches are as warm as at a user's second start; the
+    // children inherit the environment.
+    const QTemporaryDir scratch;
+    useFixedEnvironment(scratch.path(), QStringLiteral(VELKARO_INSTANT_TOOLS));
+    // What a user with a few runtimes has.
+    QFile listing(scratch.filePath(QStringLiteral("listing.json")));
+    const std::string text = generatedListing(listedDevices);
+    if (!listing.open(QIODevice::WriteOnly) || listing.write(text.data(), static_cast<qint64>(text.size())) < 0)
+        return 1;
+    listing.close();
+    qputenv("VELKARO_INSTANT_LISTING", listing.fileName().toLocal8Bit());
     return runRegisteredBenchmarks(argc, argv);
 }
