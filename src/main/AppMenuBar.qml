@@ -7,14 +7,14 @@ import Qt.labs.platform as Platform
 import Velkaro
 
 // The native menu bar on macOS. About and Quit sit in a menu of their own only here: their roles
-// move them into the application menu, and Qt hides a menu that is left empty.
+// move them into the application menu, and Qt hides a menu that is left empty. Nothing else names
+// this type, so that elsewhere neither it nor the modules that it imports are read at start.
 Platform.MenuBar {
     id: menuBar
 
     required property SimulatorListPageState pageState
-
-    signal newDeviceRequested()
-    signal deleteUnavailableRequested()
+    // Where File's items ask; none in a menu bar on its own.
+    property SimulatorListPage page
 
     Platform.Menu {
         title: qsTr("Velkaro")
@@ -39,11 +39,11 @@ Platform.MenuBar {
         Platform.MenuItem {
             text: qsTr("New Device…")
             shortcut: "Ctrl+N"
-            onTriggered: menuBar.newDeviceRequested()
+            onTriggered: menuBar.page?.askForNewDevice()
         }
         Platform.MenuItem {
             text: qsTr("Delete Unavailable Devices…")
-            onTriggered: menuBar.deleteUnavailableRequested()
+            onTriggered: menuBar.page?.askToDeleteUnavailable()
         }
     }
 

@@ -45,17 +45,7 @@ ApplicationWindow {
         id: menuBar
         Component.onCompleted: {
             if (Qt.platform.os === "osx")
-                menuBar.setSource("AppMenuBar.qml", { pageState: page.pageState })
-        }
-    }
-
-    Connections {
-        target: menuBar.item as AppMenuBar
-        function onNewDeviceRequested() {
-            page.askForNewDevice()
-        }
-        function onDeleteUnavailableRequested() {
-            page.askToDeleteUnavailable()
+                menuBar.setSource("AppMenuBar.qml", { pageState: page.pageState, page: page })
         }
     }
 }

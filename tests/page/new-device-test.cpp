@@ -189,7 +189,12 @@ private slots:
 
         qunsetenv("VELKARO_SIMULATED_" + command + "_EXIT_CODE");
         qunsetenv("VELKARO_SIMULATED_" + command + "_STDERR");
-        click(inDialog("newDeviceRetryButton"));
+        // From the keyboard: the dialog is laid out anew as its text arrives, so a click computed
+        // from an earlier layout could miss.
+        for (int tab = 0; tab < 4 && focusedName() != QLatin1String("Try Again"); ++tab)
+            QTest::keyClick(m_root.window(), Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("Try Again"));
+        QTest::keyClick(m_root.window(), Qt::Key_Space);
         waitUntilReady();
         QVERIFY(inDialog("dialogConfirmButton")->isEnabled());
     }
