@@ -46,8 +46,9 @@ std::string unescapedXml(std::string_view text)
         {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
     std::string plain;
     for (std::size_t at = 0; at < text.size();) {
-        const auto entity = std::find_if(std::begin(entities), std::end(entities),
-                                         [&](const auto& each) { return text.substr(at).starts_with(each.first); });
+        const auto* const entity =
+            std::find_if(std::begin(entities), std::end(entities),
+                         [&](const auto& each) { return text.substr(at).starts_with(each.first); });
         if (entity != std::end(entities)) {
             plain += entity->second;
             at += entity->first.size();

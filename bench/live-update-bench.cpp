@@ -126,7 +126,8 @@ void liveUpdate(benchmark::State& state, FollowingApp& app)
         state.SetIterationTime(*seconds);
         ownPart += *seconds - quietPeriod;
     }
-    state.counters["own_seconds"] = ownPart / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["own_seconds"] =
+        ownPart / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 // What the page does for a follow-up before it updates its model.

@@ -62,8 +62,9 @@ ApplicationWindow {
 QStringList listedNames()
 {
     QProcess tool;
-    tool.start(QStringLiteral("xcrun"), {QStringLiteral("simctl"), QStringLiteral("list"), QStringLiteral("devices"),
-                                         QStringLiteral("available"), QStringLiteral("-j")});
+    tool.start(QStringLiteral("xcrun"),
+               {QStringLiteral("simctl"), QStringLiteral("list"), QStringLiteral("devices"),
+                QStringLiteral("available"), QStringLiteral("-j")});
     tool.waitForFinished(-1);
     QStringList names;
     const QJsonObject runtimes = QJsonDocument::fromJson(tool.readAllStandardOutput())[u"devices"].toObject();
@@ -143,8 +144,16 @@ void startup(benchmark::State& state, const char* role)
 } // namespace
 
 // One child per repetition: the medians that scripts/bench reads are medians over fresh processes.
-BENCHMARK_CAPTURE(startup, ours, "app")->Name("startup/ours")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(startup, floor, "floor")->Name("startup/floor")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startup, ours, "app")
+    ->Name("startup/ours")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startup, floor, "floor")
+    ->Name("startup/floor")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(startup, oursListed, "app-listed")
     ->Name("startup-listed/ours")
     ->UseManualTime()
@@ -174,7 +183,8 @@ int main(int argc, char** argv)
     // What a user with a few runtimes has.
     QFile listing(scratch.filePath(QStringLiteral("listing.json")));
     const std::string text = generatedListing(listedDevices);
-    if (!listing.open(QIODevice::WriteOnly) || listing.write(text.data(), static_cast<qint64>(text.size())) < 0)
+    if (!listing.open(QIODevice::WriteOnly) ||
+        listing.write(text.data(), static_cast<qint64>(text.size())) < 0)
         return 1;
     listing.close();
     qputenv("VELKARO_INSTANT_LISTING", listing.fileName().toLocal8Bit());
