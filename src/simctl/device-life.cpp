@@ -58,26 +58,31 @@ CommandLine deleteUnavailableCommand()
     return simctlCommandLine({QStringLiteral("delete"), QStringLiteral("unavailable")});
 }
 
-} // namespace
-
-QCoro::Task<CommandOutcome> shutdownSimulator(QString udid)
+// The outcome of one command on a device: "Successfully <done> simulator with UUID: …", or the
+// failure's prefix and what the tool said.
+QCoro::Task<CommandOutcome> outcomeOnDevice(CommandLine command, QString udid, QString done,
+                                            QString failurePrefix)
 {
     try {
-        co_await runForUser(shutdownCommand(udid));
-        co_return succeededOutcome(successfully(QStringLiteral("shut down"), udid));
+        co_await runForUser(std::move(command));
+        co_return succeededOutcome(successfully(done, udid));
     } catch (const std::exception& failure) {
-        co_return failedOutcome(QStringLiteral("Error shutting down simulator: "), failure);
+        co_return failedOutcome(failurePrefix, failure);
     }
 }
 
-QCoro::Task<CommandOutcome> renameSimulator(QString udid, QString name)
+} // namespace
+
+QCoro::Task<CommandOutcome> shutdownSimulator(const QString& udid)
 {
-    try {
-        co_await runForUser(renameCommand(udid, name));
-        co_return succeededOutcome(successfully(QStringLiteral("renamed"), udid));
-    } catch (const std::exception& failure) {
-        co_return failedOutcome(QStringLiteral("Error renaming simulator: "), failure);
-    }
+    return outcomeOnDevice(shutdownCommand(udid), udid, QStringLiteral("shut down"),
+                           QStringLiteral("Error shutting down simulator: "));
+}
+
+QCoro::Task<CommandOutcome> renameSimulator(const QString& udid, const QString& name)
+{
+    return outcomeOnDevice(renameCommand(udid, name), udid, QStringLiteral("renamed"),
+                           QStringLiteral("Error renaming simulator: "));
 }
 
 QCoro::Task<CommandOutcome> cloneSimulator(QString udid, QString name)
@@ -102,14 +107,10 @@ QCoro::Task<CommandOutcome> eraseSimulator(QString udid, bool isBooted)
     }
 }
 
-QCoro::Task<CommandOutcome> deleteSimulator(QString udid)
+QCoro::Task<CommandOutcome> deleteSimulator(const QString& udid)
 {
-    try {
-        co_await runForUser(deleteCommand(udid));
-        co_return succeededOutcome(successfully(QStringLiteral("deleted"), udid));
-    } catch (const std::exception& failure) {
-        co_return failedOutcome(QStringLiteral("Error deleting simulator: "), failure);
-    }
+    return outcomeOnDevice(deleteCommand(udid), udid, QStringLiteral("deleted"),
+                           QStringLiteral("Error deleting simulator: "));
 }
 
 QCoro::Task<CommandOutcome> createSimulator(QString name, QString deviceTypeIdentifier,
