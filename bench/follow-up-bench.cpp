@@ -58,11 +58,7 @@ public:
     ListedApp()
         : m_window(loadRealRoot(m_engine))
     {
-        if (!m_window)
-            throw std::runtime_error("the root is not a window");
-        m_page = std::make_unique<ShownPage>(m_window);
-        if (!m_page->waitUntilListed(std::chrono::seconds(60)))
-            throw std::runtime_error("the page did not show the list");
+        m_page = listedPage(m_window, std::chrono::seconds(60));
         if (m_page->state()->simulators()->rowCount() != static_cast<int>(deviceCount))
             throw std::runtime_error("the page listed the wrong number of devices");
         const QMetaObject* listView = listViewClass(m_page->list());

@@ -43,11 +43,7 @@ public:
         : m_setFolder(std::move(setFolder))
         , m_window(loadRealRoot(m_engine))
     {
-        if (!m_window)
-            throw std::runtime_error("the root is not a window");
-        m_page = std::make_unique<ShownPage>(m_window);
-        if (!m_page->waitUntilListed(std::chrono::duration_cast<std::chrono::milliseconds>(changeTimeLimit)))
-            throw std::runtime_error("the page did not show the list");
+        m_page = listedPage(m_window, std::chrono::duration_cast<std::chrono::milliseconds>(changeTimeLimit));
         const SimulatorListModel* model = m_page->state()->simulators();
         m_udid = model->devices().front().udid;
     }

@@ -136,13 +136,9 @@ public:
     OpenDialog()
         : m_window(loadRealRoot(m_engine))
     {
-        if (!m_window)
-            throw std::runtime_error("the root is not a window");
-        const ShownPage page(m_window);
-        if (!page.waitUntilListed(std::chrono::seconds(60)))
-            throw std::runtime_error("the page did not show the list");
-        m_form = page.state()->newDevice();
-        QMetaObject::invokeMethod(page.state()->parent(), "askForNewDevice");
+        const std::unique_ptr<ShownPage> page = listedPage(m_window, std::chrono::seconds(60));
+        m_form = page->state()->newDevice();
+        QMetaObject::invokeMethod(page->state()->parent(), "askForNewDevice");
         m_dialog = m_window->findChild<QObject*>(QStringLiteral("newDeviceDialog"));
         // The dialog's own reading of the tools' catalogue ends before any measurement.
         const Clock::time_point limit = Clock::now() + std::chrono::seconds(60);

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <stdexcept>
+
 namespace {
 
 QQuickItem* descendantNamed(QQuickItem* root, const QString& name)
@@ -114,4 +116,14 @@ QList<int> ShownPage::rowsOnScreen() const
 QQuickItem* ShownPage::stateTextOf(QQuickItem* card)
 {
     return descendantNamed(card, QStringLiteral("stateText"));
+}
+
+std::unique_ptr<ShownPage> listedPage(QQuickWindow* window, std::chrono::milliseconds limit)
+{
+    if (!window)
+        throw std::runtime_error("the root is not a window");
+    auto page = std::make_unique<ShownPage>(window);
+    if (!page->waitUntilListed(limit))
+        throw std::runtime_error("the page did not show the list");
+    return page;
 }

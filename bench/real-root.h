@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 #include <utility>
 
 // The app's real root, loaded as main.cpp loads it, for the benchmarks that measure the whole app.
@@ -49,3 +50,7 @@ private:
     QQuickWindow* m_window;
     SimulatorListPageState* m_state;
 };
+
+// The page of a root just loaded by loadRealRoot, once it shows its list. Throws std::runtime_error
+// when the root is not a window or the list does not show within the limit.
+[[nodiscard]] std::unique_ptr<ShownPage> listedPage(QQuickWindow* window, std::chrono::milliseconds limit);

@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -143,28 +144,6 @@ void startup(benchmark::State& state, const char* role)
 
 } // namespace
 
-// One child per repetition: the medians that scripts/bench reads are medians over fresh processes.
-BENCHMARK_CAPTURE(startup, ours, "app")
-    ->Name("startup/ours")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(startup, floor, "floor")
-    ->Name("startup/floor")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(startup, oursListed, "app-listed")
-    ->Name("startup-listed/ours")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(startup, floorListed, "floor-listed")
-    ->Name("startup-listed/floor")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv)
 {
     rememberProgram(argv[0]);
@@ -188,5 +167,16 @@ int main(int argc, char** argv)
         return 1;
     listing.close();
     qputenv("VELKARO_INSTANT_LISTING", listing.fileName().toLocal8Bit());
+    // One child per repetition: the medians that scripts/bench reads are medians over fresh
+    // processes.
+    const std::pair<const char*, const char*> namesAndRoles[] = {{"startup/ours", "app"},
+                                                                 {"startup/floor", "floor"},
+                                                                 {"startup-listed/ours", "app-listed"},
+                                                                 {"startup-listed/floor", "floor-listed"}};
+    for (const auto& [name, role] : namesAndRoles)
+        benchmark::RegisterBenchmark(name, [role = role](benchmark::State& state) { startup(state, role); })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     return runRegisteredBenchmarks(argc, argv);
 }
