@@ -20,6 +20,10 @@ T.Menu {
 
     delegate: MenuItem {}
 
+    // Qt 6.4's list does not lay its items out again when one shows, hides or changes its height
+    // while the menu is closed: it would be drawn over its neighbour.
+    onAboutToShow: (contentItem as ListView).forceLayout()
+
     contentItem: ListView {
         // Items size from their label; the list takes the widest, which the menu then clamps.
         implicitWidth: {

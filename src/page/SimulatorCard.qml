@@ -6,8 +6,8 @@ import Velkaro.Material
 
 // One device on the page: its name, identifier and state, the favourite heart and Boot, and while a
 // boot of the device runs, a small progress indicator at Boot. A secondary click (a Control-click on
-// a Mac, which Qt delivers as one), Shift+F10 or the Menu key opens the card's menu: copy its
-// identifier or name, and shut a booted device down.
+// a Mac, which Qt delivers as one), Shift+F10 or the Menu key asks for the card's menu, which the
+// list keeps for all its cards.
 // It keeps nothing of its own; everything comes from the device's row of the list.
 // From the keyboard the card itself takes focus, with Material's focus ring around it: Up and Down,
 // Home and End ask the list to move the focus, Return boots, F flips the heart and Copy copies the
@@ -32,9 +32,9 @@ Item {
     // row: the row to move the focus to; -1 for the last.
     signal focusMoveRequested(int row)
     signal copyRequested(string text)
-    signal shutdownRequested(string udid)
-    // Rename, duplicate, erase or delete: the page asks the user first.
-    signal lifeActionRequested(string action)
+    // The card's menu, with its top left corner at this point of the card: the list keeps one menu
+    // for all its cards.
+    signal menuRequested(real x, real y)
     signal focusTaken(int row)
     // Shift+Tab where the list is the one stop for all its cards: the focus goes to the stop before it.
     signal focusLeaveRequested()
@@ -71,11 +71,6 @@ Item {
         event.accepted = true
     }
 
-    // Opens the card's menu with its top left corner at this point of the card.
-    function openMenu(x: real, y: real) {
-        cardMenu.popup(card, x, y)
-    }
-
     implicitHeight: frame.implicitHeight + 16
     // A card that waits in the list's pool to be reused is only culled: not drawn, but still visible
     // to a screen reader, which would read a device that is not there at the place where it was.
@@ -107,61 +102,7 @@ Item {
         const shiftOnly = (event.modifiers & ~Qt.KeypadModifier) === Qt.ShiftModifier
         if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && shiftOnly)) {
             event.accepted = true
-            card.openMenu(frame.x + 16, frame.y + 16)
-        }
-    }
-
-    Menu {
-        id: cardMenu
-        objectName: "cardMenu"
-
-        MenuItem {
-            objectName: "copyIdentifierItem"
-            text: qsTr("Copy Identifier")
-            onTriggered: card.copyRequested(card.udid)
-        }
-
-        MenuItem {
-            objectName: "copyNameItem"
-            text: qsTr("Copy Name")
-            onTriggered: card.copyRequested(card.name)
-        }
-
-        // Only a booted device can be shut down; the item comes and goes with the state, also
-        // while the menu is open, in its place after the copy items.
-        Instantiator {
-            model: card.isBooted ? 1 : 0
-            delegate: MenuItem {
-                objectName: "shutDownItem"
-                text: qsTr("Shut Down")
-                onTriggered: card.shutdownRequested(card.udid)
-            }
-            onObjectAdded: (index, item) => cardMenu.insertItem(2, item as MenuItem)
-            onObjectRemoved: (index, item) => cardMenu.removeItem(item as MenuItem)
-        }
-
-        MenuItem {
-            objectName: "renameItem"
-            text: qsTr("Rename…")
-            onTriggered: card.lifeActionRequested("rename")
-        }
-
-        MenuItem {
-            objectName: "duplicateItem"
-            text: qsTr("Duplicate…")
-            onTriggered: card.lifeActionRequested("duplicate")
-        }
-
-        MenuItem {
-            objectName: "eraseItem"
-            text: qsTr("Erase…")
-            onTriggered: card.lifeActionRequested("erase")
-        }
-
-        MenuItem {
-            objectName: "deleteItem"
-            text: qsTr("Delete…")
-            onTriggered: card.lifeActionRequested("delete")
+            card.menuRequested(frame.x + 16, frame.y + 16)
         }
     }
 
@@ -177,7 +118,7 @@ Item {
             acceptedButtons: Qt.RightButton
             onTapped: eventPoint => {
                 const at = rightClick.target.mapToItem(card, eventPoint.position)
-                card.openMenu(at.x, at.y)
+                card.menuRequested(at.x, at.y)
             }
         }
 
@@ -254,13 +195,20 @@ Item {
                     onClicked: card.bootRequested(card.udid)
                 }
 
-                CircularProgressIndicator {
-                    objectName: "bootProgress"
-                    anchors { top: bootButton.bottom; topMargin: 4; horizontalCenter: bootButton.horizontalCenter }
-                    width: 20
-                    height: 20
-                    visible: card.isBooting
-                    Accessible.name: qsTr("Booting…")
+                // Built while a boot runs only: a card's first frame has no use for it.
+                Instantiator {
+                    active: card.isBooting
+
+                    CircularProgressIndicator {
+                        objectName: "bootProgress"
+                        // Placed rather than anchored: anchors are set before the parent is.
+                        parent: bootButton.parent
+                        x: bootButton.x + (bootButton.width - width) / 2
+                        y: bootButton.y + bootButton.height + 4
+                        width: 20
+                        height: 20
+                        Accessible.name: qsTr("Booting…")
+                    }
                 }
             }
         }

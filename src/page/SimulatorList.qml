@@ -3,6 +3,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Velkaro
+import Velkaro.Material
 
 // The listed body: a card for each device that the page state shows. A file of its own so that the
 // page reads the cards' components when the first listing arrives rather than before its first
@@ -14,10 +15,8 @@ import Velkaro
 ListView {
     id: list
 
-    property SimulatorListPageState pageState
-
-    // The user asked to rename, duplicate, erase or delete the device of a card.
-    signal lifeActionRequested(string action, string udid, string name, bool isBooted)
+    property SimulatorListPage page
+    readonly property SimulatorListPageState pageState: page?.pageState ?? null
 
     objectName: "simulatorList"
     activeFocusOnTab: !TabStops.reachEveryControl
@@ -35,14 +34,86 @@ ListView {
         onBootRequested: udid => list.pageState.bootSimulator(udid)
         onFocusMoveRequested: row => list.focusCardAt(row)
         onCopyRequested: text => list.pageState.copyToClipboard(text)
-        onShutdownRequested: udid => list.pageState.shutdownSimulator(udid)
-        onLifeActionRequested: action => list.lifeActionRequested(action, shownCard.udid, shownCard.name,
-                                                                  shownCard.isBooted)
+        onMenuRequested: (x, y) => {
+            cardMenu.card = shownCard
+            cardMenu.popup(shownCard, x, y)
+        }
         onFocusTaken: row => list.currentIndex = row
         onFocusLeaveRequested: {
             const before = list.nextItemInFocusChain(false)
             if (before && before !== list)
                 before.forceActiveFocus(Qt.BacktabFocusReason)
+        }
+    }
+
+    // One menu serves every card, opened for the card that asks: copy the device's identifier or
+    // name, shut a booted device down, and the commands of its life, which the page asks about first.
+    Menu {
+        id: cardMenu
+        objectName: "cardMenu"
+
+        property SimulatorCard card
+
+        MenuItem {
+            objectName: "copyIdentifierItem"
+            text: qsTr("Copy Identifier")
+            onTriggered: list.pageState.copyToClipboard(cardMenu.card.udid)
+        }
+
+        MenuItem {
+            objectName: "copyNameItem"
+            text: qsTr("Copy Name")
+            onTriggered: list.pageState.copyToClipboard(cardMenu.card.name)
+        }
+
+        // Only a booted device can be shut down. The item is always there and shows for a booted
+        // device only: one put in while the menu is closed was laid over the first item.
+        MenuItem {
+            readonly property bool applies: cardMenu.card?.isBooted ?? false
+
+            objectName: "shutDownItem"
+            text: qsTr("Shut Down")
+            visible: applies
+            enabled: applies
+            height: applies ? implicitHeight : 0
+            onTriggered: list.pageState.shutdownSimulator(cardMenu.card.udid)
+        }
+
+        MenuItem {
+            objectName: "renameItem"
+            text: qsTr("Rename…")
+            onTriggered: list.askAboutMenuCard("rename")
+        }
+
+        MenuItem {
+            objectName: "duplicateItem"
+            text: qsTr("Duplicate…")
+            onTriggered: list.askAboutMenuCard("duplicate")
+        }
+
+        MenuItem {
+            objectName: "eraseItem"
+            text: qsTr("Erase…")
+            onTriggered: list.askAboutMenuCard("erase")
+        }
+
+        MenuItem {
+            objectName: "deleteItem"
+            text: qsTr("Delete…")
+            onTriggered: list.askAboutMenuCard("delete")
+        }
+    }
+
+    function askAboutMenuCard(action: string) {
+        const card = cardMenu.card
+        list.page.askAbout(action, card.udid, card.name, card.isBooted)
+    }
+
+    // A device that the user made is shown and focused as soon as the list holds it.
+    Connections {
+        target: list.pageState
+        function onSimulatorCreated(udid: string) {
+            list.focusDevice(udid)
         }
     }
 

@@ -52,27 +52,39 @@ Item {
             objectName: "moreButton"
             glyph: MaterialIcons.moreVert
             Accessible.name: qsTr("More")
-            onClicked: page.dialogs().openMoreMenu(moreButton)
+            onClicked: {
+                page.loadDialogs()
+                page.moreMenuAsked(moreButton)
+            }
         }
     }
 
-    // The dialogs and the More menu, loaded when first asked for: see PageDialogs.qml.
-    function dialogs(): PageDialogs {
+    // What the page asks the user, answered by PageDialogs.qml. That file is loaded by name when
+    // first asked for, and nothing here names its type, since a named type is read with all of its
+    // own before the first frame: the requests go to it as the page's signals.
+    signal lifeActionAsked(string action, string udid, string listedName, bool isBooted)
+    signal newDeviceAsked()
+    signal deleteUnavailableAsked()
+    signal moreMenuAsked(Item button)
+
+    function loadDialogs() {
         if (!dialogsLoader.item)
-            dialogsLoader.setSource("PageDialogs.qml", { pageState: listState })
-        return dialogsLoader.item as PageDialogs
+            dialogsLoader.setSource("PageDialogs.qml", { page: page })
     }
 
     function askAbout(action: string, udid: string, listedName: string, isBooted: bool) {
-        page.dialogs().askAbout(action, udid, listedName, isBooted)
+        page.loadDialogs()
+        page.lifeActionAsked(action, udid, listedName, isBooted)
     }
 
     function askForNewDevice() {
-        page.dialogs().askForNewDevice()
+        page.loadDialogs()
+        page.newDeviceAsked()
     }
 
     function askToDeleteUnavailable() {
-        page.dialogs().askToDeleteUnavailable()
+        page.loadDialogs()
+        page.deleteUnavailableAsked()
     }
 
     // The search bar is built when the filter first opens, since the first frame has no use for it,
@@ -284,22 +296,7 @@ Item {
             id: listedBody
             anchors.fill: parent
             active: listState.bodyState === SimulatorListPageState.Listed
-            Component.onCompleted: setSource("SimulatorList.qml", { pageState: listState })
-        }
-
-        Connections {
-            target: listedBody.item as SimulatorList
-            function onLifeActionRequested(action: string, udid: string, name: string, isBooted: bool) {
-                page.askAbout(action, udid, name, isBooted)
-            }
-        }
-
-        // A device that the user made is shown and focused as soon as the list holds it.
-        Connections {
-            target: listState
-            function onSimulatorCreated(udid: string) {
-                (listedBody.item as SimulatorList)?.focusDevice(udid)
-            }
+            Component.onCompleted: setSource("SimulatorList.qml", { page: page })
         }
     }
 

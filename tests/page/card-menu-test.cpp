@@ -27,9 +27,10 @@ QStringList menuItemNames(QAccessibleInterface* node)
     QStringList names;
     for (int child = 0; node && child < node->childCount(); ++child) {
         QAccessibleInterface* inner = node->child(child);
-        if (inner && inner->role() == QAccessible::MenuItem)
-            names << inner->text(QAccessible::Name);
-        else
+        if (inner && inner->role() == QAccessible::MenuItem) {
+            if (!inner->state().invisible)
+                names << inner->text(QAccessible::Name);
+        } else
             names << menuItemNames(inner);
     }
     return names;
@@ -67,17 +68,28 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(cardOf(firstDeviceIn(QStringLiteral("Booted"))), operationTimeLimitMs);
     }
 
-    static QObject* menuOf(QQuickItem* card) { return card->findChild<QObject*>(QStringLiteral("cardMenu")); }
+    // The list keeps one menu for all its cards; what its items do shows which card opened it.
+    QObject* cardMenu() const { return m_root.window()->findChild<QObject*>(QStringLiteral("cardMenu")); }
 
+    // The items that the open menu shows.
     static QList<QQuickItem*> menuItems(QObject* menu)
     {
         QList<QQuickItem*> items;
         for (int i = 0; i < menu->property("count").toInt(); ++i) {
             QQuickItem* item = nullptr;
             QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
-            items << item;
+            if (item->isVisible())
+                items << item;
         }
         return items;
+    }
+
+    static bool eachBelowTheOneBefore(const QList<QQuickItem*>& items)
+    {
+        for (qsizetype i = 1; i < items.size(); ++i)
+            if (items[i]->mapToScene({0, 0}).y() < items[i - 1]->mapToScene({0, items[i - 1]->height()}).y())
+                return false;
+        return true;
     }
 
     static QStringList texts(const QList<QQuickItem*>& items)
@@ -101,7 +113,7 @@ private:
             else
                 QTest::keyClick(m_root.window(), Qt::Key_F10, Qt::ShiftModifier);
         }
-        QObject* menu = menuOf(card);
+        QObject* menu = cardMenu();
         [[maybe_unused]] const bool shown =
             QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, operationTimeLimitMs);
         return menu;
@@ -201,12 +213,38 @@ private slots:
         QVERIFY(menu->property("opened").toBool());
 
         QCOMPARE(texts(menuItems(menu)), expected);
+        QVERIFY(eachBelowTheOneBefore(menuItems(menu)));
         // A screen reader follows the focus into the menu as it opens, and reads its items from there.
         QAccessibleInterface* focused =
             QAccessible::queryAccessibleInterface(m_root.window()->activeFocusItem());
         QVERIFY(focused);
         QCOMPARE(focused->role(), QAccessible::PopupMenu);
         QCOMPARE(menuItemNames(focused), expected);
+    }
+
+    // A device that boots while its card is listed gains Shut Down, in its place, and the press shuts
+    // that device down.
+    void shutDownShowsInItsPlaceOnceADeviceBoots()
+    {
+        startApp();
+        const QString udid = firstDeviceIn(QStringLiteral("Shutdown"));
+        QObject* menu = openMenu(cardOf(udid), Opening::RightClick);
+        QTest::keyClick(m_root.window(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), operationTimeLimitMs);
+        QQuickItem* boot = childNamed(cardOf(udid), QStringLiteral("bootButton"));
+        click(boot);
+        QTRY_VERIFY_WITH_TIMEOUT(cardOf(udid) && cardOf(udid)->property("isBooted").toBool(),
+                                 operationTimeLimitMs);
+
+        menu = openMenu(cardOf(udid), Opening::RightClick);
+        const QList<QQuickItem*> items = menuItems(menu);
+        QCOMPARE(texts(items), QStringList({"Copy Identifier", "Copy Name", "Shut Down", "Rename…",
+                                            "Duplicate…", "Erase…", "Delete…"}));
+        QVERIFY(eachBelowTheOneBefore(items));
+        QFile::remove(toolLog());
+        click(itemNamed(menu, QStringLiteral("Shut Down")));
+        QTRY_VERIFY_WITH_TIMEOUT(invocations().contains(QStringList({"xcrun", "simctl", "shutdown", udid})),
+                                 operationTimeLimitMs);
     }
 
     // The name as the card's title shows it, the runtime with it.

@@ -69,6 +69,12 @@ private:
         return text ? text->property("text").toString() : QString();
     }
 
+    static bool showsBootProgress(QQuickItem* card)
+    {
+        const QQuickItem* progress = childNamed(card, QStringLiteral("bootProgress"));
+        return progress && progress->isVisible();
+    }
+
     // Changes devices as Xcode or a terminal would: each pair of arguments is one whole rewrite.
     static void changeFromOutside(const QStringList& udidsAndStates)
     {
@@ -446,14 +452,13 @@ private slots:
         for (int press = 0; press < presses; ++press)
             QTest::mouseClick(m_root.window(), Qt::LeftButton, {},
                               boot->mapToScene(QPointF(boot->width() / 2, 10)).toPoint());
-        QQuickItem* progress = childNamed(card, QStringLiteral("bootProgress"));
-        QTRY_VERIFY_WITH_TIMEOUT(progress->isVisible(), operationTimeLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(showsBootProgress(card), operationTimeLimitMs);
         QAccessibleInterface* entry =
             QAccessible::queryAccessibleInterface(childNamed(card, QStringLiteral("entry")));
         QVERIFY(entry && entry->text(QAccessible::Description).endsWith(QStringLiteral(", Booting…")));
         for (QQuickItem* other : cards())
             if (other != card)
-                QVERIFY(!childNamed(other, QStringLiteral("bootProgress"))->isVisible());
+                QVERIFY(!showsBootProgress(other));
         QTRY_COMPARE_WITH_TIMEOUT(processIdsIn(hold.heldRecord()).size(), presses, operationTimeLimitMs);
 
         hold.release();
@@ -467,9 +472,7 @@ private slots:
             succeeds ? QStringLiteral("Successfully booted") : QStringLiteral("Error booting");
         QVERIFY(std::any_of(messages.cbegin(), messages.cend(),
                             [&](const QString& text) { return text.startsWith(outcome); }));
-        QTRY_VERIFY_WITH_TIMEOUT(cardOf(udid) &&
-                                     !childNamed(cardOf(udid), QStringLiteral("bootProgress"))->isVisible(),
-                                 operationTimeLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(cardOf(udid) && !showsBootProgress(cardOf(udid)), operationTimeLimitMs);
         if (succeeds)
             QTRY_COMPARE_WITH_TIMEOUT(shownState(udid), QStringLiteral("Booted"), operationTimeLimitMs);
     }
