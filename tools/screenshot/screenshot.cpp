@@ -60,7 +60,8 @@ bool openMenuOfFirstBootedCard(QQuickWindow* window)
         QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, row));
         if (card && card->property("isBooted").toBool())
             // As the card's keys and its right click ask the list for it.
-            return QMetaObject::invokeMethod(card, "menuRequested", Q_ARG(double, 120.0), Q_ARG(double, 40.0));
+            return QMetaObject::invokeMethod(card, "menuRequested", Q_ARG(double, 120.0),
+                                             Q_ARG(double, 40.0));
     }
     return false;
 }
