@@ -203,6 +203,9 @@ void MaterialGalleryTest::cardContainerIsSurfaceContainerLow()
     QCOMPARE(pixelAt(image, card, {8, card->height() / 2}), m_theme.surfaceContainerLow());
     // Just outside, the page shows through, a little darkened by the shadow at most.
     QVERIFY(channelDistance(pixelAt(image, card, {-8, card->height() / 2}), m_theme.surface()) <= 4);
+    // Just below, the shadow falls: a level 1 card's key shadow sits a pixel lower than the card.
+    QVERIFY(channelDistance(pixelAt(image, card, {card->width() / 2, card->height() + 1}),
+                            m_theme.surface()) >= 10);
 }
 
 int main(int argc, char* argv[])
