@@ -161,7 +161,9 @@ private:
     // The list shown was ordered before the stored favourites were known: it takes their order when
     // they are.
     bool _listedWithoutStoredFavorites = false;
-    SimulatorListings _listings{_favoriteSimulators};
+    // A child of the page state, so that what it makes (the device set's watcher among them) stays
+    // in the page's object tree, where tools that inspect a running app look.
+    SimulatorListings _listings{_favoriteSimulators, this};
     DeviceCommands _deviceCommands;
     // Devices that the user made and the list does not hold yet.
     QSet<QString> _awaitedNewDevices;
