@@ -67,7 +67,7 @@ ListView {
         }
 
         // Only a booted device can be shut down. The item is always there and shows for a booted
-        // device only: one put in while the menu is closed was laid over the first item.
+        // device only: one put in later went last in a screen reader's order of the items.
         MenuItem {
             readonly property bool applies: cardMenu.card?.isBooted ?? false
 
