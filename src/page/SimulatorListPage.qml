@@ -153,6 +153,7 @@ Item {
             active: listState.bodyState === SimulatorListPageState.Loading
 
             Item {
+                id: loadingPage
                 parent: body
                 anchors.fill: parent
                 visible: loadingBody.active
@@ -163,20 +164,27 @@ Item {
                     anchors.centerIn: parent
                 }
 
-                Text {
-                    objectName: "slowListingText"
-                    anchors { top: progressIndicator.bottom; topMargin: 24; horizontalCenter: parent.horizontalCenter }
-                    width: Math.min(parent.width - 64, 480)
-                    visible: listState.isListingSlow
-                    text: qsTr("Still waiting for the developer tools. This usually means that the simulator "
-                               + "service is busy or stuck, or that Xcode is waiting to finish its first launch.")
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignHCenter
-                    color: MaterialTheme.onSurfaceVariant
-                    font: MaterialType.bodyMedium
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
+                // Built once the listing is slow, since most starts never show it and laying out
+                // a wrapped paragraph is a good part of the first frame.
+                Instantiator {
+                    active: listState.isListingSlow
+
+                    Text {
+                        objectName: "slowListingText"
+                        parent: loadingPage
+                        x: (loadingPage.width - width) / 2
+                        y: progressIndicator.y + progressIndicator.height + 24
+                        width: Math.min(loadingPage.width - 64, 480)
+                        text: qsTr("Still waiting for the developer tools. This usually means that the simulator "
+                                   + "service is busy or stuck, or that Xcode is waiting to finish its first launch.")
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        color: MaterialTheme.onSurfaceVariant
+                        font: MaterialType.bodyMedium
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
                 }
             }
         }

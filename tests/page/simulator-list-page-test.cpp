@@ -20,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <chrono>
+
 namespace {
 
 const QByteArray listing = R"({"devices" : {"com.apple.CoreSimulator.SimRuntime.iOS-18-2" : [
@@ -268,6 +271,9 @@ private slots:
         QTest::addColumn<int>("body");
         QTest::newRow("loading") << listing << QByteArray()
                                  << int(SimulatorListPageState::BodyState::Loading);
+        // Loading, with the tools slow to answer: the page says what it waits for.
+        QTest::newRow("waiting") << listing << QByteArray()
+                                 << int(SimulatorListPageState::BodyState::Loading);
         QTest::newRow("failed") << listing << QByteArray("1")
                                 << int(SimulatorListPageState::BodyState::Failed);
         QTest::newRow("empty") << QByteArray(R"({"devices" : {}})") << QByteArray()
@@ -284,9 +290,16 @@ private slots:
         useSimulatedListing(m_folder, output);
         if (!exitCode.isEmpty())
             qputenv("VELKARO_SIMULATED_LIST_EXIT_CODE", exitCode);
+        const bool waiting = QByteArrayView(QTest::currentDataTag()) == "waiting";
+        if (waiting)
+            qputenv("VELKARO_SIMULATED_LIST_DELAY", "60");
         loadRoot();
         auto* state = window()->findChild<SimulatorListPageState*>();
         QVERIFY(state);
+        if (waiting) {
+            state->setSlowListingNoticeDelay(std::chrono::milliseconds(50));
+            QTRY_VERIFY_WITH_TIMEOUT(state->isListingSlow(), operationTimeLimitMs);
+        }
         if (body == int(SimulatorListPageState::BodyState::NoMatch)) {
             QTRY_COMPARE_WITH_TIMEOUT(state->bodyState(), SimulatorListPageState::BodyState::Listed,
                                       operationTimeLimitMs);
@@ -307,6 +320,13 @@ private slots:
         switch (SimulatorListPageState::BodyState(body)) {
         case SimulatorListPageState::BodyState::Loading:
             expected << AccessibleNode{QAccessible::ProgressBar, QStringLiteral("Loading"), {}};
+            if (waiting)
+                expected << AccessibleNode{
+                    QAccessible::StaticText,
+                    QStringLiteral("Still waiting for the developer tools. This usually means that the "
+                                   "simulator service is busy or stuck, or that Xcode is waiting to "
+                                   "finish its first launch."),
+                    {}};
             break;
         case SimulatorListPageState::BodyState::Failed:
             QVERIFY(state->errorMessage().startsWith(
@@ -338,6 +358,10 @@ private slots:
         const QList<AccessibleNode> found = accessibleTree(QAccessible::queryAccessibleInterface(window()));
         for (const AccessibleNode& node : expected)
             QVERIFY2(found.contains(node), qPrintable(QStringLiteral("not found: ") + node.described()));
+        if (body == int(SimulatorListPageState::BodyState::Loading) && !waiting)
+            QVERIFY(std::none_of(found.cbegin(), found.cend(), [](const AccessibleNode& node) {
+                return node.role == QAccessible::StaticText;
+            }));
     }
 
 private:
