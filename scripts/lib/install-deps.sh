@@ -11,7 +11,7 @@ debian_packages=(
   qt6-base-dev qt6-declarative-dev qt6-qpa-plugins qcoro-qt6-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
-  qml6-module-qtquick-shapes qml6-module-qttest qml6-module-qt-labs-platform
+  qml6-module-qttest qml6-module-qt-labs-platform
   qml6-module-qtquick-dialogs
   'libboost-json1.81-dev|libboost-json-dev' 'libboost-stacktrace1.81-dev|libboost-stacktrace-dev'
   libbenchmark-dev libsimdjson-dev

@@ -2,7 +2,6 @@
 
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Shapes
 import Velkaro.Material
 
 // Material 3 indeterminate circular progress indicator: a 4 px primary arc, 40 px across in a 48 px
@@ -66,32 +65,12 @@ Item {
             }
         }
 
-        Shape {
+        ArcStroke {
             anchors.fill: parent
-            // Qt 6.4's shape renderer does not antialias curves. Drawing the arc four times larger
-            // into a mipmapped layer and scaling it down smooths the edges at any scale factor up
-            // to four, where multisampling alone would not help a scaled-up grab.
-            layer.enabled: true
-            // QML has no integer size; the layer rounds this one (qmllint takes it for a mismatch).
-            layer.textureSize: Qt.size(width * 4, height * 4) // qmllint disable type
-            layer.smooth: true
-            layer.mipmap: true
-
-            ShapePath {
-                strokeColor: indicator.color
-                strokeWidth: 4 * indicator._scale
-                fillColor: "transparent"
-                capStyle: ShapePath.FlatCap
-
-                PathAngleArc {
-                    centerX: spinner.width / 2
-                    centerY: spinner.height / 2
-                    radiusX: 18 * indicator._scale
-                    radiusY: 18 * indicator._scale
-                    startAngle: -90 + spinner.turn + spinner.tail
-                    sweepAngle: 10 + spinner.head - spinner.tail
-                }
-            }
+            color: indicator.color
+            strokeWidth: 4 * indicator._scale
+            startAngle: -90 + spinner.turn + spinner.tail
+            sweepAngle: 10 + spinner.head - spinner.tail
         }
     }
 }

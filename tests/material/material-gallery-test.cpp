@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtMath>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <cmath>
@@ -43,6 +44,8 @@ private slots:
     void topAppBarShowsThePageColour();
     void elevatedButtonLabelIsPrimaryOnItsContainer();
     void cardContainerIsSurfaceContainerLow();
+    void arcCoversItsAnglesOnly_data();
+    void arcCoversItsAnglesOnly();
 
 private:
     std::unique_ptr<QQuickView> load(const QString& scene);
@@ -206,6 +209,52 @@ void MaterialGalleryTest::cardContainerIsSurfaceContainerLow()
     // Just below, the shadow falls: a level 1 card's key shadow sits a pixel lower than the card.
     QVERIFY(channelDistance(pixelAt(image, card, {card->width() / 2, card->height() + 1}),
                             m_theme.surface()) >= 10);
+}
+
+void MaterialGalleryTest::arcCoversItsAnglesOnly_data()
+{
+    QTest::addColumn<qreal>("start");
+    QTest::addColumn<qreal>("sweep");
+    QTest::addColumn<QList<qreal>>("covered");
+    QTest::addColumn<QList<qreal>>("clear");
+    // Degrees from three o'clock, clockwise.
+    QTest::newRow("a quarter from three o'clock") << 0.0 << 90.0 << QList<qreal>{5, 45, 85}
+                                                  << QList<qreal>{-5, 95, 180, 270};
+    QTest::newRow("a negative sweep runs the other way") << 0.0 << -90.0 << QList<qreal>{-5, -45, -85}
+                                                         << QList<qreal>{5, 90, 180};
+    QTest::newRow("a half from twelve o'clock") << -90.0 << 180.0 << QList<qreal>{-80, 0, 80}
+                                                << QList<qreal>{-100, 100, 180};
+    QTest::newRow("more than a turn draws the circle") << 30.0 << 400.0 << QList<qreal>{0, 90, 180, 270}
+                                                       << QList<qreal>{};
+}
+
+void MaterialGalleryTest::arcCoversItsAnglesOnly()
+{
+    QFETCH(qreal, start);
+    QFETCH(qreal, sweep);
+    QFETCH(QList<qreal>, covered);
+    QFETCH(QList<qreal>, clear);
+    const auto view = load(QStringLiteral("ArcScene"));
+    QVERIFY(view);
+    auto* arc = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("subject"));
+    QVERIFY(arc);
+    arc->setProperty("startAngle", start);
+    arc->setProperty("sweepAngle", sweep);
+    const QImage image = grab(*view);
+
+    // The 100 px arc with a 10 px stroke: its middle runs 45 px from the centre.
+    const auto at = [&](qreal degrees, qreal radius) {
+        const qreal radians = qDegreesToRadians(degrees);
+        return pixelAt(image, arc, {50 + radius * std::cos(radians), 50 + radius * std::sin(radians)});
+    };
+    for (const qreal degrees : covered) {
+        QVERIFY2(channelDistance(at(degrees, 45), m_theme.primary()) <= 2, qPrintable(QString::number(degrees)));
+        // The stroke is a ring: inside and outside it, the page.
+        QVERIFY(channelDistance(at(degrees, 37), m_theme.surface()) <= 2);
+        QVERIFY(channelDistance(at(degrees, 52), m_theme.surface()) <= 2);
+    }
+    for (const qreal degrees : clear)
+        QVERIFY2(channelDistance(at(degrees, 45), m_theme.surface()) <= 2, qPrintable(QString::number(degrees)));
 }
 
 int main(int argc, char* argv[])
