@@ -92,27 +92,17 @@ Item {
     Item {
         id: searchStrip
 
-        readonly property SearchBar searchBar: searchBarHolder.object as SearchBar
+        readonly property Item searchBar: searchBarLoader.item
 
         anchors { left: parent.left; right: parent.right; top: topBar.bottom }
         height: listState.isFilterOpen && searchBar ? searchBar.implicitHeight + 16 : 0
         visible: listState.isFilterOpen
 
-        Instantiator {
-            id: searchBarHolder
-            active: listState.isFilterOpen || searchBarHolder.object !== null
-
-            SearchBar {
-                objectName: "searchBar"
-                parent: searchStrip
-                anchors { fill: parent; leftMargin: 16; rightMargin: 16; topMargin: 8; bottomMargin: 8 }
-                placeholderText: qsTr("Search devices")
-                text: listState.filterText
-                onTextEdited: listState.filterText = text
-                onCloseRequested: listState.closeFilter()
-                // The handler below focuses a bar that exists; the one built by an opening, itself.
-                Component.onCompleted: forceActiveFocus()
-            }
+        Loader {
+            id: searchBarLoader
+            anchors { fill: parent; leftMargin: 16; rightMargin: 16; topMargin: 8; bottomMargin: 8 }
+            active: listState.isFilterOpen || searchBarLoader.item !== null
+            Component.onCompleted: setSource("FilterSearchBar.qml", { pageState: listState })
         }
 
         // Opening the filter puts the cursor in it, from the keyboard or the search button alike.
@@ -140,9 +130,11 @@ Item {
     }
 
     // The body that the state calls for: each is built when the state comes to it and goes when the
-    // state moves on, hidden at once and deleted soon after, as a Loader would do it. Instantiators
-    // rather than a Loader, because Qt 6.4's Loader builds a component in a context of its own,
-    // which it refuses for the components of a bound file.
+    // state moves on. The loading and placeholder bodies are Instantiators, hidden at once and
+    // deleted soon after, because Qt 6.4's Loader builds a component in a context of its own, which
+    // it refuses for the components of a bound file. The failed and listed bodies are files of their
+    // own that Loaders load by name, so that their types are read when first needed rather than
+    // before the first frame.
     Item {
         id: body
         objectName: "body"
@@ -189,86 +181,11 @@ Item {
             }
         }
 
-        Instantiator {
+        Loader {
             id: failedBody
+            anchors.fill: parent
             active: listState.bodyState === SimulatorListPageState.Failed
-
-            Item {
-                parent: body
-                anchors.fill: parent
-                visible: failedBody.active
-
-                Column {
-                    anchors.centerIn: parent
-                    width: parent.width - 64
-                    spacing: 16
-
-                    Text {
-                        objectName: "errorText"
-                        width: parent.width
-                        text: listState.errorMessage
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        horizontalAlignment: Text.AlignHCenter
-                        color: MaterialPalette.red500
-                        font: MaterialType.bodyMedium
-                        // Without these a screen reader finds the Retry button but not the reason.
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                    }
-
-                    Text {
-                        objectName: "errorHint"
-                        width: parent.width
-                        visible: listState.errorHint !== ""
-                        text: listState.errorHint
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        horizontalAlignment: Text.AlignHCenter
-                        color: MaterialTheme.onSurface
-                        font: MaterialType.bodyMedium
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                    }
-
-                    // The command of the hint, in a terminal's type, selectable, with a button that
-                    // copies it whole.
-                    Row {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        visible: listState.errorHintCommand !== ""
-                        spacing: 4
-
-                        TextEdit {
-                            objectName: "errorHintCommand"
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: listState.errorHintCommand
-                            textFormat: TextEdit.PlainText
-                            readOnly: true
-                            selectByMouse: true
-                            color: MaterialTheme.onSurface
-                            font.family: Qt.platform.os === "osx" ? "Menlo" : "monospace"
-                            font.pixelSize: MaterialType.bodyMedium.pixelSize
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: text
-                        }
-
-                        IconButton {
-                            objectName: "copyHintCommandButton"
-                            anchors.verticalCenter: parent.verticalCenter
-                            glyph: MaterialIcons.contentCopy
-                            Accessible.name: qsTr("Copy command")
-                            onClicked: listState.copyToClipboard(listState.errorHintCommand)
-                        }
-                    }
-
-                    ElevatedButton {
-                        objectName: "retryButton"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: qsTr("Retry")
-                        onClicked: listState.fetchSimulators()
-                    }
-                }
-            }
+            Component.onCompleted: setSource("ListingFailedBody.qml", { pageState: listState })
         }
 
         // Nothing to list: the tools report no device, or the filter lets none through.
@@ -299,7 +216,6 @@ Item {
             }
         }
 
-        // Loaded by name, unlike the others: see SimulatorList.qml.
         Loader {
             id: listedBody
             anchors.fill: parent

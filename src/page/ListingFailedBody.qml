@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+
+pragma ComponentBehavior: Bound
+import QtQuick
+import Velkaro
+import Velkaro.Material
+
+// The page's body when the listing failed: the tool's words, a hint and its command where one
+// helps, and Retry.
+Item {
+    id: body
+
+    required property SimulatorListPageState pageState
+
+    Column {
+        anchors.centerIn: parent
+        width: parent.width - 64
+        spacing: 16
+
+        Text {
+            objectName: "errorText"
+            width: parent.width
+            text: body.pageState.errorMessage
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            color: MaterialPalette.red500
+            font: MaterialType.bodyMedium
+            // Without these a screen reader finds the Retry button but not the reason.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        Text {
+            objectName: "errorHint"
+            width: parent.width
+            visible: body.pageState.errorHint !== ""
+            text: body.pageState.errorHint
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            color: MaterialTheme.onSurface
+            font: MaterialType.bodyMedium
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        // The command of the hint, in a terminal's type, selectable, with a button that
+        // copies it whole.
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: body.pageState.errorHintCommand !== ""
+            spacing: 4
+
+            TextEdit {
+                objectName: "errorHintCommand"
+                anchors.verticalCenter: parent.verticalCenter
+                text: body.pageState.errorHintCommand
+                textFormat: TextEdit.PlainText
+                readOnly: true
+                selectByMouse: true
+                color: MaterialTheme.onSurface
+                font.family: Qt.platform.os === "osx" ? "Menlo" : "monospace"
+                font.pixelSize: MaterialType.bodyMedium.pixelSize
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+
+            IconButton {
+                objectName: "copyHintCommandButton"
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: MaterialIcons.contentCopy
+                Accessible.name: qsTr("Copy command")
+                onClicked: body.pageState.copyToClipboard(body.pageState.errorHintCommand)
+            }
+        }
+
+        ElevatedButton {
+            objectName: "retryButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("Retry")
+            onClicked: body.pageState.fetchSimulators()
+        }
+    }
+}
