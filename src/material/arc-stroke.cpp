@@ -119,10 +119,10 @@ private:
 std::optional<ArcShape> arcShape(QSizeF size, qreal startDegrees, qreal sweepDegrees, qreal strokeWidth,
                                  qreal devicePixelRatio)
 {
-    const float outer = static_cast<float>(std::min(size.width(), size.height()) / 2);
+    const auto outer = static_cast<float>(std::min(size.width(), size.height()) / 2);
     const float width = std::min(static_cast<float>(strokeWidth), outer);
-    float sweep = static_cast<float>(sweepDegrees);
-    float start = static_cast<float>(startDegrees);
+    auto sweep = static_cast<float>(sweepDegrees);
+    auto start = static_cast<float>(startDegrees);
     if (sweep < 0) {
         start += sweep;
         sweep = -sweep;
@@ -153,7 +153,8 @@ ArcStroke::ArcStroke(QQuickItem* parent)
     setFlag(ItemHasContents, true);
 }
 
-template <typename Value, typename Signal> void ArcStroke::assign(Value& member, const Value& value, Signal changed)
+template <typename Value, typename Signal>
+void ArcStroke::assign(Value& member, const Value& value, Signal changed)
 {
     if (member == value)
         return;

@@ -92,7 +92,7 @@ Item {
     Item {
         id: searchStrip
 
-        readonly property Item searchBar: searchBarLoader.item
+        readonly property Item searchBar: searchBarLoader.item as Item
 
         anchors { left: parent.left; right: parent.right; top: topBar.bottom }
         height: listState.isFilterOpen && searchBar ? searchBar.implicitHeight + 16 : 0

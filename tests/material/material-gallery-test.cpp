@@ -218,14 +218,14 @@ void MaterialGalleryTest::arcCoversItsAnglesOnly_data()
     QTest::addColumn<QList<qreal>>("covered");
     QTest::addColumn<QList<qreal>>("clear");
     // Degrees from three o'clock, clockwise.
-    QTest::newRow("a quarter from three o'clock") << 0.0 << 90.0 << QList<qreal>{5, 45, 85}
-                                                  << QList<qreal>{-5, 95, 180, 270};
-    QTest::newRow("a negative sweep runs the other way") << 0.0 << -90.0 << QList<qreal>{-5, -45, -85}
-                                                         << QList<qreal>{5, 90, 180};
-    QTest::newRow("a half from twelve o'clock") << -90.0 << 180.0 << QList<qreal>{-80, 0, 80}
-                                                << QList<qreal>{-100, 100, 180};
-    QTest::newRow("more than a turn draws the circle") << 30.0 << 400.0 << QList<qreal>{0, 90, 180, 270}
-                                                       << QList<qreal>{};
+    QTest::newRow("a quarter from three o'clock")
+        << 0.0 << 90.0 << QList<qreal>{5, 45, 85} << QList<qreal>{-5, 95, 180, 270};
+    QTest::newRow("a negative sweep runs the other way")
+        << 0.0 << -90.0 << QList<qreal>{-5, -45, -85} << QList<qreal>{5, 90, 180};
+    QTest::newRow("a half from twelve o'clock")
+        << -90.0 << 180.0 << QList<qreal>{-80, 0, 80} << QList<qreal>{-100, 100, 180};
+    QTest::newRow("more than a turn draws the circle")
+        << 30.0 << 400.0 << QList<qreal>{0, 90, 180, 270} << QList<qreal>{};
 }
 
 void MaterialGalleryTest::arcCoversItsAnglesOnly()
@@ -248,13 +248,15 @@ void MaterialGalleryTest::arcCoversItsAnglesOnly()
         return pixelAt(image, arc, {50 + radius * std::cos(radians), 50 + radius * std::sin(radians)});
     };
     for (const qreal degrees : covered) {
-        QVERIFY2(channelDistance(at(degrees, 45), m_theme.primary()) <= 2, qPrintable(QString::number(degrees)));
+        QVERIFY2(channelDistance(at(degrees, 45), m_theme.primary()) <= 2,
+                 qPrintable(QString::number(degrees)));
         // The stroke is a ring: inside and outside it, the page.
         QVERIFY(channelDistance(at(degrees, 37), m_theme.surface()) <= 2);
         QVERIFY(channelDistance(at(degrees, 52), m_theme.surface()) <= 2);
     }
     for (const qreal degrees : clear)
-        QVERIFY2(channelDistance(at(degrees, 45), m_theme.surface()) <= 2, qPrintable(QString::number(degrees)));
+        QVERIFY2(channelDistance(at(degrees, 45), m_theme.surface()) <= 2,
+                 qPrintable(QString::number(degrees)));
 }
 
 int main(int argc, char* argv[])
