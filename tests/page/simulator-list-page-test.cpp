@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -291,8 +292,11 @@ private slots:
         if (!exitCode.isEmpty())
             qputenv("VELKARO_SIMULATED_LIST_EXIT_CODE", exitCode);
         const bool waiting = QByteArrayView(QTest::currentDataTag()) == "waiting";
+        // The tools answer once this file exists, which the test makes when it has looked.
+        const QString release = m_folder.filePath(QStringLiteral("release-listing"));
+        QFile::remove(release);
         if (waiting)
-            qputenv("VELKARO_SIMULATED_LIST_DELAY", "60");
+            qputenv("VELKARO_SIMULATED_LIST_HOLD_UNTIL", release.toUtf8());
         loadRoot();
         auto* state = window()->findChild<SimulatorListPageState*>();
         QVERIFY(state);
@@ -362,6 +366,12 @@ private slots:
             QVERIFY(std::none_of(found.cbegin(), found.cend(), [](const AccessibleNode& node) {
                 return node.role == QAccessible::StaticText;
             }));
+        // A listing still running when the root goes would outlive the test.
+        if (waiting) {
+            QVERIFY(QFile(release).open(QIODevice::WriteOnly));
+            QTRY_COMPARE_WITH_TIMEOUT(state->bodyState(), SimulatorListPageState::BodyState::Listed,
+                                      operationTimeLimitMs);
+        }
     }
 
 private:
