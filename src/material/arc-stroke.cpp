@@ -2,9 +2,10 @@
 
 #include "material/arc-stroke.h"
 
+#include "material/vertex-color-node.h"
+
 #include <QQuickWindow>
 #include <QSGGeometryNode>
-#include <QSGVertexColorMaterial>
 
 #include <algorithm>
 #include <array>
@@ -39,7 +40,10 @@ public:
     ArcGeometryWriter(QSGGeometry& geometry, const QColor& color)
         : m_vertices(geometry.vertexDataAsColoredPoint2D())
         , m_indices(geometry.indexDataAsUShort())
-        , m_color(color)
+        , m_red(static_cast<float>(color.redF()))
+        , m_green(static_cast<float>(color.greenF()))
+        , m_blue(static_cast<float>(color.blueF()))
+        , m_alpha(static_cast<float>(color.alphaF()))
     {
     }
 
@@ -93,13 +97,11 @@ private:
     // The colour, premultiplied, at this share of its alpha.
     void writeVertex(float x, float y, float share)
     {
-        const float alpha = share * static_cast<float>(m_color.alphaF());
+        const float alpha = share * m_alpha;
         const auto channel = [alpha](float value) {
             return static_cast<uchar>(std::lround(std::clamp(value * alpha, 0.F, 1.F) * 255));
         };
-        m_vertices[m_vertexCount++].set(x, y, channel(static_cast<float>(m_color.redF())),
-                                        channel(static_cast<float>(m_color.greenF())),
-                                        channel(static_cast<float>(m_color.blueF())), channel(1));
+        m_vertices[m_vertexCount++].set(x, y, channel(m_red), channel(m_green), channel(m_blue), channel(1));
     }
 
     void writeTriangle(int a, int b, int c)
@@ -110,7 +112,10 @@ private:
 
     QSGGeometry::ColoredPoint2D* m_vertices;
     std::uint16_t* m_indices;
-    QColor m_color;
+    float m_red;
+    float m_green;
+    float m_blue;
+    float m_alpha;
     int m_vertexCount = 0;
     int m_indexCount = 0;
 };
@@ -199,20 +204,8 @@ QSGNode* ArcStroke::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* /*dat
         delete oldNode;
         return nullptr;
     }
-    auto* node = static_cast<QSGGeometryNode*>(oldNode);
-    if (!node) {
-        node = new QSGGeometryNode;
-        auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0, 0,
-                                         QSGGeometry::UnsignedShortType);
-        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
-        node->setGeometry(geometry);
-        node->setFlag(QSGNode::OwnsGeometry);
-        node->setMaterial(new QSGVertexColorMaterial);
-        node->setFlag(QSGNode::OwnsMaterial);
-    }
-    QSGGeometry& geometry = *node->geometry();
-    geometry.allocate(ArcGeometryWriter::vertexCount(*arc), ArcGeometryWriter::indexCount(*arc));
-    ArcGeometryWriter(geometry, m_color).write(*arc);
-    node->markDirty(QSGNode::DirtyGeometry);
+    QSGGeometryNode* node = vertexColorTriangles(oldNode, ArcGeometryWriter::vertexCount(*arc),
+                                                 ArcGeometryWriter::indexCount(*arc));
+    ArcGeometryWriter(*node->geometry(), m_color).write(*arc);
     return node;
 }

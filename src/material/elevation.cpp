@@ -2,8 +2,9 @@
 
 #include "material/elevation.h"
 
+#include "material/vertex-color-node.h"
+
 #include <QSGGeometryNode>
-#include <QSGVertexColorMaterial>
 
 #include <algorithm>
 #include <array>
@@ -195,24 +196,12 @@ QSGNode* Elevation::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* /*dat
         delete oldNode;
         return nullptr;
     }
-    auto* node = static_cast<QSGGeometryNode*>(oldNode);
-    if (!node) {
-        node = new QSGGeometryNode;
-        auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0, 0,
-                                         QSGGeometry::UnsignedShortType);
-        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
-        node->setGeometry(geometry);
-        node->setFlag(QSGNode::OwnsGeometry);
-        node->setMaterial(new QSGVertexColorMaterial);
-        node->setFlag(QSGNode::OwnsMaterial);
-    }
-    QSGGeometry& geometry = *node->geometry();
-    geometry.allocate(
+    QSGGeometryNode* node = vertexColorTriangles(
+        oldNode,
         ShadowGeometryWriter::vertexCount(shadows[0]) + ShadowGeometryWriter::vertexCount(shadows[1]),
         ShadowGeometryWriter::indexCount(shadows[0]) + ShadowGeometryWriter::indexCount(shadows[1]));
-    ShadowGeometryWriter writer(geometry, size(), static_cast<float>(m_radius));
+    ShadowGeometryWriter writer(*node->geometry(), size(), static_cast<float>(m_radius));
     for (const Shadow& shadow : shadows)
         writer.write(shadow);
-    node->markDirty(QSGNode::DirtyGeometry);
     return node;
 }
