@@ -3,6 +3,7 @@
 #include "page/simulator-list-model.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -74,40 +75,36 @@ void SimulatorListModel::replace(std::vector<simctl::SimulatorDevice> devices)
 void SimulatorListModel::update(std::vector<simctl::SimulatorDevice> devices)
 {
     removeDevicesMissingFrom(devices);
-    // Every row left now has its device in the new list. Walking the new list, the rows before the
-    // walk's position are settled and the rows from it on are the ones still to place.
-    QHash<QString, int> unplaced;
-    for (const simctl::SimulatorDevice& device : m_devices)
-        ++unplaced[device.udid];
-    size_t row = 0;
-    while (row < devices.size()) {
-        const QString udid = devices[row].udid;
-        if (unplaced.value(udid) == 0) {
-            // New devices side by side go in with one announcement.
-            size_t end = row + 1;
-            while (end < devices.size() && unplaced.value(devices[end].udid) == 0)
-                ++end;
-            beginInsertRows({}, static_cast<int>(row), static_cast<int>(end - 1));
-            m_devices.insert(m_devices.begin() + static_cast<std::ptrdiff_t>(row),
-                             std::make_move_iterator(devices.begin() + static_cast<std::ptrdiff_t>(row)),
-                             std::make_move_iterator(devices.begin() + static_cast<std::ptrdiff_t>(end)));
-            endInsertRows();
-            row = end;
-            continue;
+    // Every row left now has its device in the new list: the n-th listing of an identifier is the
+    // n-th row that shows it. A new device goes in after the row of the device listed before it, or
+    // first when nothing is listed before it.
+    QHash<QString, std::vector<size_t>> rowsOf;
+    for (size_t row = 0; row < m_devices.size(); ++row)
+        rowsOf[m_devices[row].udid].push_back(row);
+    QHash<QString, size_t> rowsMatched;
+    size_t insertAt = 0;
+    std::map<size_t, std::vector<simctl::SimulatorDevice>> newDevicesAt;
+    for (simctl::SimulatorDevice& device : devices) {
+        const auto rows = rowsOf.constFind(device.udid);
+        size_t& matched = rowsMatched[device.udid];
+        if (rows != rowsOf.cend() && matched < rows->size()) {
+            const size_t row = (*rows)[matched++];
+            takeChangedFields(row, std::move(device));
+            insertAt = row + 1;
+        } else {
+            newDevicesAt[insertAt].push_back(std::move(device));
         }
-        size_t found = row;
-        while (m_devices[found].udid != udid)
-            ++found;
-        if (found != row) {
-            beginMoveRows({}, static_cast<int>(found), static_cast<int>(found), {}, static_cast<int>(row));
-            const auto first = m_devices.begin() + static_cast<std::ptrdiff_t>(row);
-            const auto moved = m_devices.begin() + static_cast<std::ptrdiff_t>(found);
-            std::rotate(first, moved, moved + 1);
-            endMoveRows();
-        }
-        --unplaced[udid];
-        takeChangedFields(row, std::move(devices[row]));
-        ++row;
+    }
+    // From the last place up, so that the places still to fill keep their numbers; new devices side
+    // by side go in with one announcement.
+    for (auto place = newDevicesAt.rbegin(); place != newDevicesAt.rend(); ++place) {
+        const auto row = static_cast<std::ptrdiff_t>(place->first);
+        std::vector<simctl::SimulatorDevice>& added = place->second;
+        beginInsertRows({}, static_cast<int>(row),
+                        static_cast<int>(row) + static_cast<int>(added.size()) - 1);
+        m_devices.insert(m_devices.begin() + row, std::make_move_iterator(added.begin()),
+                         std::make_move_iterator(added.end()));
+        endInsertRows();
     }
 }
 

@@ -41,9 +41,11 @@ public:
     [[nodiscard]] bool isBooted(const QString& udid) const;
 
     void replace(std::vector<simctl::SimulatorDevice> devices);
-    // Brings the list to these devices with the fewest changes it can: a row whose device stays
-    // keeps its place in the view, and with it its item, its focus and the scroll position; only
-    // rows that differ announce a change, and devices come and go where the new list has them.
+    // Brings the list to these devices without moving a row: what the user is looking at stays
+    // where it is, its item, its focus and the scroll position with it, whatever order the new list
+    // has (favourites first included, which only a whole new list applies). Only rows that differ
+    // announce a change; gone devices leave, and a new one goes in after the device listed before
+    // it.
     void update(std::vector<simctl::SimulatorDevice> devices);
     // Marks exactly the devices whose identifier is among the favourites.
     void markFavorites(const QSet<QString>& favorites);

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -94,6 +96,44 @@ private:
         if (!listing.waitForFinished(operationTimeLimitMs) || listing.exitCode() != 0)
             qFatal("the simulated listing failed");
         return listing.readAllStandardOutput();
+    }
+
+    // The identifiers of the shown rows, in the list's order.
+    QStringList shownOrder() const
+    {
+        QStringList udids;
+        const SimulatorFilterModel* shown = m_root.pageState()->shownSimulators();
+        for (int row = 0; row < shown->rowCount(); ++row)
+            udids << shown->index(row, 0).data(SimulatorListModel::UdidRole).toString();
+        return udids;
+    }
+
+    // Adds shut-down iPhones to the set in HOME before the app starts, written as CoreSimulator
+    // writes a device.
+    void addDevicesToTheSet(int count)
+    {
+        listingNow(); // makes the set with its default devices
+        const QDir deviceSet(qEnvironmentVariable("HOME") +
+                             QStringLiteral("/Library/Developer/CoreSimulator/Devices"));
+        for (int added = 0; added < count; ++added) {
+            const QString udid = QStringLiteral("0B0B0B0B-ADDE-4000-8000-%1").arg(added, 12, 10, QChar('0'));
+            QVERIFY(deviceSet.mkdir(udid));
+            QFile plist(deviceSet.filePath(udid + QStringLiteral("/device.plist")));
+            QVERIFY(plist.open(QIODevice::WriteOnly));
+            plist.write(QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>UDID</key><string>%1</string>
+<key>deviceType</key><string>com.apple.CoreSimulator.SimDeviceType.iPhone-16</string>
+<key>isDeleted</key><false/>
+<key>name</key><string>Extra iPhone %2</string>
+<key>runtime</key><string>com.apple.CoreSimulator.SimRuntime.iOS-18-2</string>
+<key>state</key><integer>1</integer>
+</dict></plist>
+)")
+                            .arg(udid)
+                            .arg(added, 2, 10, QChar('0'))
+                            .toUtf8());
+        }
     }
 
     qsizetype listingsRun() const
@@ -365,40 +405,57 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(readableCards(window), QStringList{kept.name}, operationTimeLimitMs);
     }
 
-    // A follow-up that moves a row, the heart pressed before it putting a favourite first: the
-    // focused device keeps the focus and its card its place on the screen.
-    void rowMovedByAFollowUpKeepsFocusAndPlace()
+    // Far down a long list, a heart pressed from the keyboard and then a change elsewhere: the
+    // follow-up leaves every card where it was, the focused one with the focus at its place on the
+    // screen. The favourite goes first at the next listing that the user starts.
+    void followUpNeverMovesACard()
     {
-        startApp(50ms);
+        addDevicesToTheSet(48);
+        loadRoot();
         m_root.window()->resize(560, 700);
-        m_root.pageState()->openFilter();
-        m_root.pageState()->setFilterText(QStringLiteral("shutdown"));
+        m_root.pageState()->setFollowUpQuietPeriod(50ms);
+        showListed();
         const SimulatorFilterModel* shown = m_root.pageState()->shownSimulators();
-        QVERIFY(shown->rowCount() >= 8);
+        QCOMPARE(shown->rowCount(), 60);
         auto* list = m_root.window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
         // The window takes its new size in a later frame; only then does the list scroll.
         QTRY_VERIFY_WITH_TIMEOUT(list->height() < list->property("contentHeight").toReal(),
                                  operationTimeLimitMs);
-        const int focusedRow = shown->rowCount() - 3;
-        QMetaObject::invokeMethod(list, "focusCardAt", Q_ARG(int, focusedRow));
-        const QString focusedUdid = shown->index(focusedRow, 0).data(SimulatorListModel::UdidRole).toString();
-        QQuickItem* focusedCard = cardOf(focusedUdid);
-        QVERIFY(focusedCard && focusedCard->isAncestorOf(m_root.window()->activeFocusItem()));
-        QVERIFY(list->property("contentY").toReal() > 0);
-        const qreal placeOnScreen = focusedCard->mapToScene({}).y();
+        const QStringList order = shownOrder();
+        const QString focusedUdid = order.at(order.size() - 4);
 
-        // The last row becomes a favourite; the follow-up of a change elsewhere puts it first.
-        const int movedRow = shown->rowCount() - 1;
-        const QString moved = shown->index(movedRow, 0).data(SimulatorListModel::UdidRole).toString();
-        m_root.pageState()->toggleFavorite(moved);
-        changeFromOutside({firstDeviceIn(QStringLiteral("Booted")), QStringLiteral("Booted")});
-        QTRY_COMPARE_WITH_TIMEOUT(shown->index(0, 0).data(SimulatorListModel::UdidRole).toString(), moved,
+        itemsNamed(m_root.window()->contentItem(), QStringLiteral("entry"))
+            .first()
+            ->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_root.window(), Qt::Key_End);
+        for (int up = 0; up < 3; ++up)
+            QTest::keyClick(m_root.window(), Qt::Key_Up);
+        QTRY_VERIFY_WITH_TIMEOUT(cardOf(focusedUdid) &&
+                                     cardOf(focusedUdid)->isAncestorOf(m_root.window()->activeFocusItem()),
+                                 operationTimeLimitMs);
+        QTest::keyClick(m_root.window(), Qt::Key_F);
+        QCOMPARE(m_root.pageState()->favoriteSimulators(), QStringList{focusedUdid});
+        // The view scrolls the card into view over frames of its own: the place is read once it
+        // holds still.
+        const auto placeOnScreen = [&] { return cardOf(focusedUdid)->mapToScene({}).y(); };
+        qreal place = placeOnScreen();
+        QTRY_VERIFY_WITH_TIMEOUT(std::exchange(place, placeOnScreen()) == place, operationTimeLimitMs);
+        const qreal scrolled = list->property("contentY").toReal();
+        QVERIFY(scrolled > 0);
+
+        const QString changed = order.first();
+        changeFromOutside({changed, QStringLiteral("Shutdown")});
+        QTRY_COMPARE_WITH_TIMEOUT(m_root.pageState()->simulators()->isBooted(changed), false,
                                   operationTimeLimitMs);
 
-        // The card may be built anew; the device's card has the focus, where the card was.
-        QQuickItem* cardNow = cardOf(focusedUdid);
-        QVERIFY(cardNow && cardNow->isAncestorOf(m_root.window()->activeFocusItem()));
-        QCOMPARE(cardNow->mapToScene({}).y(), placeOnScreen);
+        QCOMPARE(shownOrder(), order);
+        QQuickItem* card = cardOf(focusedUdid);
+        QVERIFY(card && card->isAncestorOf(m_root.window()->activeFocusItem()));
+        QCOMPARE(card->mapToScene({}).y(), place);
+        QCOMPARE(list->property("contentY").toReal(), scrolled);
+
+        m_root.pageState()->fetchSimulators();
+        QTRY_COMPARE_WITH_TIMEOUT(shownOrder().value(0), focusedUdid, operationTimeLimitMs);
     }
 
     // Where a set is missing and cannot be watched, the page would say on the console that it looks

@@ -38,41 +38,63 @@ class SimulatorListModelTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // The list in place: it ends as the new list, the view's model checks hold at every step, rows
-    // of devices that stay keep their identity, and only rows that differ announce a change.
+    // The list in place: it ends with the new list's devices and values, the view's model checks
+    // hold at every step, no row moves (a row of a device that stays keeps its identity and its
+    // place), new devices go in after the device listed before them, and only rows that differ
+    // announce a change.
     void updateChangesOnlyWhatDiffers_data()
     {
         QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("listed");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QStringList>("changed"); // rows that announce a change, by identifier
         QTest::newRow("unchanged") << "A:Shutdown B:Booted"
+                                   << "A:Shutdown B:Booted"
                                    << "A:Shutdown B:Booted" << QStringList();
         QTest::newRow("one state") << "A:Shutdown B:Booted C:Shutdown"
+                                   << "A:Shutdown B:Shutdown C:Shutdown"
                                    << "A:Shutdown B:Shutdown C:Shutdown" << QStringList{"B"};
         QTest::newRow("added first, between and last")
             << "B:Booted D:Shutdown"
+            << "A:Booted B:Booted C:Booted D:Shutdown E:Booted"
             << "A:Booted B:Booted C:Booted D:Shutdown E:Booted" << QStringList();
         QTest::newRow("removed") << "A:Booted B:Booted C:Booted D:Booted"
+                                 << "B:Booted"
                                  << "B:Booted" << QStringList();
-        QTest::newRow("a favourite moves first") << "A:Booted B:Shutdown C:Booted"
-                                                 << "*C:Booted A:Booted B:Shutdown" << QStringList{"C"};
+        // A heart pressed since the list was shown: the favourite keeps its row.
+        QTest::newRow("a favourite listed first stays")
+            << "A:Booted B:Shutdown C:Booted"
+            << "*C:Booted A:Booted B:Shutdown"
+            << "A:Booted B:Shutdown *C:Booted" << QStringList{"C"};
         QTest::newRow("reversed") << "A:Booted B:Booted C:Booted"
-                                  << "C:Booted B:Booted A:Booted" << QStringList();
+                                  << "C:Booted B:Booted A:Booted"
+                                  << "A:Booted B:Booted C:Booted" << QStringList();
+        // In the listing's order, D follows C and E follows A; F comes first.
+        QTest::newRow("added beside devices shown elsewhere")
+            << "A:Booted B:Booted C:Booted"
+            << "F:Booted C:Booted D:Booted B:Booted A:Booted E:Booted"
+            << "F:Booted A:Booted E:Booted B:Booted C:Booted D:Booted" << QStringList();
         QTest::newRow("all new") << "A:Booted B:Booted"
+                                 << "C:Booted D:Booted"
                                  << "C:Booted D:Booted" << QStringList();
         QTest::newRow("from empty") << ""
+                                    << "A:Booted B:Booted"
                                     << "A:Booted B:Booted" << QStringList();
         QTest::newRow("to empty") << "A:Booted B:Booted"
+                                  << ""
                                   << "" << QStringList();
         QTest::newRow("identifier listed twice, once more, once less")
             << "A:Booted A:Shutdown B:Booted"
-            << "A:Booted B:Shutdown A:Shutdown A:Booted" << QStringList{"B"};
+            << "A:Booted B:Shutdown A:Shutdown A:Booted"
+            << "A:Booted A:Shutdown A:Booted B:Shutdown" << QStringList{"B"};
         QTest::newRow("identifier listed twice, then once") << "A:Booted B:Booted A:Shutdown"
-                                                            << "B:Booted A:Shutdown" << QStringList{"A"};
+                                                            << "B:Booted A:Shutdown"
+                                                            << "A:Shutdown B:Booted" << QStringList{"A"};
     }
     void updateChangesOnlyWhatDiffers()
     {
         QFETCH(QString, before);
+        QFETCH(QString, listed);
         QFETCH(QString, after);
         QFETCH(QStringList, changed);
         SimulatorListModel list;
@@ -87,6 +109,7 @@ private slots:
                 rows.append({udid, QPersistentModelIndex(list.index(row))});
             seen.insert(udid);
         }
+        QSignalSpy moves(&list, &QAbstractItemModel::rowsMoved);
         QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
         QStringList announced;
         connect(&list, &QAbstractItemModel::dataChanged, this,
@@ -95,10 +118,11 @@ private slots:
                         announced << list.devices()[static_cast<size_t>(row)].udid;
                 });
 
-        list.update(devicesOf(after));
+        list.update(devicesOf(listed));
 
         QCOMPARE(wordsOf(list.devices()), wordsOf(devicesOf(after)));
         QCOMPARE(resets.count(), 0);
+        QCOMPARE(moves.count(), 0);
         QCOMPARE(announced, changed);
         for (const auto& [udid, index] : rows)
             if (index.isValid())
