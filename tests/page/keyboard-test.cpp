@@ -82,6 +82,7 @@ private slots:
         }
         QTest::keyClick(m_root.window(), Qt::Key_End);
         QTRY_COMPARE_WITH_TIMEOUT(focusedUdid(), udidAt(11), operationTimeLimitMs);
+        QVERIFY(waitUntilLaidOut(m_root.window()));
         QQuickItem* last = m_root.window()->activeFocusItem();
         const QRectF shown = last->mapRectToScene(QRectF(0, 0, last->width(), last->height()));
         QVERIFY2(shown.bottom() <= m_root.window()->height(),

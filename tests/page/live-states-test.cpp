@@ -21,8 +21,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <utility>
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -435,11 +433,8 @@ private slots:
                                  operationTimeLimitMs);
         QTest::keyClick(m_root.window(), Qt::Key_F);
         QCOMPARE(m_root.pageState()->favoriteSimulators(), QStringList{focusedUdid});
-        // The view scrolls the card into view over frames of its own: the place is read once it
-        // holds still.
-        const auto placeOnScreen = [&] { return cardOf(focusedUdid)->mapToScene({}).y(); };
-        qreal place = placeOnScreen();
-        QTRY_VERIFY_WITH_TIMEOUT(std::exchange(place, placeOnScreen()) == place, operationTimeLimitMs);
+        QVERIFY(waitUntilLaidOut(m_root.window()));
+        const qreal place = cardOf(focusedUdid)->mapToScene({}).y();
         const qreal scrolled = list->property("contentY").toReal();
         QVERIFY(scrolled > 0);
 
@@ -449,6 +444,7 @@ private slots:
                                   operationTimeLimitMs);
 
         QCOMPARE(shownOrder(), order);
+        QVERIFY(waitUntilLaidOut(m_root.window()));
         QQuickItem* card = cardOf(focusedUdid);
         QVERIFY(card && card->isAncestorOf(m_root.window()->activeFocusItem()));
         QCOMPARE(card->mapToScene({}).y(), place);

@@ -2,10 +2,14 @@
 
 #pragma once
 
+#include "support/time-limits.h"
+
 #include <QList>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRect>
 #include <QString>
+#include <QtQuickTest/quicktest.h>
 
 #include <algorithm>
 
@@ -34,4 +38,12 @@ inline QQuickItem* childNamed(QQuickItem* root, const QString& name)
 {
     const QList<QQuickItem*> found = itemsNamed(root, name);
     return found.size() == 1 ? found.first() : nullptr;
+}
+
+// Waits until nothing in the window waits to be laid out: a view that has just moved or made an item
+// lays out its text and positioners over frames of its own, and a place read before then is one the
+// user never sees.
+[[nodiscard]] inline bool waitUntilLaidOut(const QQuickWindow* window)
+{
+    return QQuickTest::qWaitForPolish(window, operationTimeLimitMs);
 }
