@@ -147,6 +147,22 @@ ListView {
         }
     }
 
+    // A card can grow after the view has placed it, once its texts are laid out: a long name that
+    // wraps onto a second line made the last card run under the window's edge after End. The
+    // focused card stays wholly in view.
+    Connections {
+        target: list.currentItem
+        function onHeightChanged() {
+            const card = list.currentItem
+            const top = list.contentY
+            if (!list.activeFocus || card.y < top || card.y + card.height <= top + list.height)
+                return
+            // The view takes in the new height first: until then its end is where the card ended.
+            list.forceLayout()
+            list.positionViewAtIndex(list.currentIndex, ListView.Contain)
+        }
+    }
+
     // Nothing where the filter hides the device.
     function focusDevice(udid: string) {
         const row = pageState.shownSimulators.rowOf(udid)

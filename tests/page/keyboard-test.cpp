@@ -2,6 +2,7 @@
 
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
+#include "support/captured-stream.h"
 #include "support/quick-items.h"
 #include "support/real-root.h"
 #include "support/simulated-tools.h"
@@ -154,6 +155,20 @@ private slots:
         // Boots that the repeats had started would have ended by now, beside the first.
         QTest::qWait(1000);
         QCOMPARE(messages, QStringList{QStringLiteral("Successfully booted simulator with UUID: ") + udid});
+    }
+
+    // Command-R (Ctrl+R elsewhere) lists once: on a Mac the menu bar's View > Refresh owns the key,
+    // elsewhere the window's shortcut, never both. A listing says its command line on the console
+    // as it starts, before the key press returns.
+    void refreshKeyListsOnce()
+    {
+        startApp();
+        const QString listing = QStringLiteral("$ xcrun simctl list devices available -j");
+        CapturedStream console(STDOUT_FILENO);
+
+        QTest::keyClick(m_root.window(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(console.text().count(listing), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_root.pageState()->isLoading(), operationTimeLimitMs);
     }
 
     // F flips the focused card's heart, Copy copies its identifier and Return boots its device.
