@@ -3,6 +3,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
+import Velkaro
 import Velkaro.Material
 
 // The root: the window, its one page and the message bar host at the bottom.
@@ -34,7 +35,7 @@ ApplicationWindow {
     // refreshes once.
     Shortcut {
         sequence: "Ctrl+R"
-        enabled: Qt.platform.os !== "osx"
+        enabled: !HostPlatform.isMacOS
         onActivated: page.pageState.fetchSimulators()
     }
 
@@ -43,8 +44,9 @@ ApplicationWindow {
     // it is made a child of.
     Loader {
         id: menuBar
+        objectName: "menuBarLoader"
         Component.onCompleted: {
-            if (Qt.platform.os === "osx")
+            if (HostPlatform.isMacOS)
                 menuBar.setSource("AppMenuBar.qml", { pageState: page.pageState, page: page })
         }
     }

@@ -60,7 +60,7 @@ Item {
                 readOnly: true
                 selectByMouse: true
                 color: MaterialTheme.onSurface
-                font.family: Qt.platform.os === "osx" ? "Menlo" : "monospace"
+                font.family: HostPlatform.fixedPitchFontFamily
                 font.pixelSize: MaterialType.bodyMedium.pixelSize
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

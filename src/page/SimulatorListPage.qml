@@ -125,7 +125,7 @@ Item {
     // Command-N elsewhere than on macOS, where the menu bar's File > New Device… owns it.
     Shortcut {
         sequence: "Ctrl+N"
-        enabled: Qt.platform.os !== "osx"
+        enabled: !HostPlatform.isMacOS
         onActivated: page.askForNewDevice()
     }
 

@@ -4,6 +4,7 @@
 #include "support/quick-items.h"
 #include "support/real-root.h"
 #include "support/simulated-tools.h"
+#include "support/tab-reaches-every-control.h"
 #include "support/time-limits.h"
 
 #include <QAccessible>
@@ -485,6 +486,7 @@ private slots:
         QFETCH(QString, focused);
         QFETCH(QStringList, controls);
         startApp();
+        const TabReachesEveryControl keyboardUser;
         click(
             itemNamed(openMenu(cardOf(firstDeviceIn(QStringLiteral("Booted"))), Opening::RightClick), item));
         QObject* dialog = openDialog();

@@ -4,6 +4,7 @@
 #include "support/quick-items.h"
 #include "support/real-root.h"
 #include "support/simulated-tools.h"
+#include "support/tab-reaches-every-control.h"
 #include "support/time-limits.h"
 
 #include <QAccessible>
@@ -108,6 +109,7 @@ private slots:
     void createsFromTheKeyboardAlone()
     {
         startApp();
+        const TabReachesEveryControl keyboardUser;
         QSignalSpy created(m_root.pageState(), &SimulatorListPageState::simulatorCreated);
         QTest::keyClick(m_root.window(), Qt::Key_N, Qt::ControlModifier);
         waitUntilReady();
@@ -177,6 +179,7 @@ private slots:
         setEnvironment({"VELKARO_SIMULATED_" + command + "_EXIT_CODE=72",
                         "VELKARO_SIMULATED_" + command + "_STDERR=" + toolSaid.toUtf8()});
         startApp();
+        const TabReachesEveryControl keyboardUser;
         QTest::keyClick(m_root.window(), Qt::Key_N, Qt::ControlModifier);
         QTRY_COMPARE_WITH_TIMEOUT(form()->status(), NewDeviceForm::Status::Failed, operationTimeLimitMs);
 
