@@ -74,8 +74,23 @@ available_alternative() {
   return 1
 }
 
+# A shell whose profile never ran `brew shellenv` (a new terminal before the set-up finished, a
+# launched job) has no Homebrew on PATH although it is installed in its own place, /opt/homebrew on
+# Apple silicon, /usr/local on Intel. Its environment is put in effect for the rest of the script,
+# so that the build finds what it installed.
+use_homebrew() {
+  local brew
+  if ! brew=$(command -v brew); then
+    for brew in /opt/homebrew/bin/brew /usr/local/bin/brew; do
+      [ -x "$brew" ] && break
+    done
+  fi
+  [ -x "$brew" ] || return 1
+  eval "$("$brew" shellenv)"
+}
+
 install_with_homebrew() {
-  if ! command -v brew >/dev/null; then
+  if ! use_homebrew; then
     echo "Homebrew is needed on macOS: see https://brew.sh" >&2
     return 1
   fi

@@ -5,6 +5,7 @@
 #include "platform/command-failure.h"
 #include "platform/command-output.h"
 #include "platform/console.h"
+#include "platform/working-directory.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
@@ -17,15 +18,11 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <climits>
 #include <csignal>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -38,58 +35,6 @@ struct RunRules {
     // what it started as well: xcrun can run the tool it finds as a child of its own.
     [[nodiscard]] bool leadsGroup() const { return timeLimit.has_value(); }
 };
-
-struct WorkingDirectory {
-    QString path;
-    bool exists = false;
-};
-
-QString pathOfRemovedCurrentDirectory()
-{
-#if defined(Q_OS_LINUX)
-    // getcwd() fails once the directory is removed, but the kernel still knows where it was.
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/cwd", target, sizeof target);
-    if (length > 0) {
-        QString path = QFile::decodeName(QByteArray(target, length));
-        const QLatin1StringView deletedMark(" (deleted)");
-        if (path.endsWith(deletedMark))
-            path.chop(deletedMark.size());
-        return path;
-    }
-#elif defined(Q_OS_DARWIN)
-    char target[PATH_MAX];
-    const int descriptor = ::open(".", O_RDONLY | O_DIRECTORY);
-    if (descriptor >= 0) {
-        const bool found = ::fcntl(descriptor, F_GETPATH, target) != -1;
-        ::close(descriptor);
-        if (found)
-            return QFile::decodeName(target);
-    }
-#endif
-    // The shell's record of where it started us: right unless we changed directory since.
-    return qEnvironmentVariable("PWD");
-}
-
-// QDir::currentPath() gives an empty path once the directory is gone, and the console lines of a start
-// failure must still say which directory it was.
-WorkingDirectory currentWorkingDirectory()
-{
-    WorkingDirectory directory;
-    if (char* path = ::getcwd(nullptr, 0)) {
-        directory.path = QFile::decodeName(path);
-        std::free(path);
-    } else {
-        directory.path = pathOfRemovedCurrentDirectory();
-    }
-    // The directory exists when its path still leads to the directory we are in.
-    struct stat here {};
-    struct stat there {};
-    directory.exists = !directory.path.isEmpty() && ::stat(".", &here) == 0 &&
-                       ::stat(QFile::encodeName(directory.path).constData(), &there) == 0 &&
-                       here.st_dev == there.st_dev && here.st_ino == there.st_ino;
-    return directory;
-}
 
 // Looked up by us rather than by QProcess, because a file of that name without any execute bit must
 // be passed over in favour of a later directory.
@@ -205,7 +150,7 @@ QCoro::Task<CommandResult> runOne(CommandLine command, RunRules rules)
     const QString commandLine = displayCommandLine(command);
     console::writeLines(console::Stream::Output, QStringLiteral("$ ") + commandLine);
 
-    const WorkingDirectory directory = currentWorkingDirectory();
+    const WorkingDirectory directory = WorkingDirectory::current();
     const CommandLine started{resolveProgram(command.program), command.arguments};
 
     QByteArray standardOutput;

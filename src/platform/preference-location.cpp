@@ -33,7 +33,10 @@ PreferenceLocation PreferenceLocation::userDefaults()
 {
     PreferenceLocation location;
     location.native = true;
-    location.defaultsDomain = user_defaults::applicationDomain();
+    // Tests name a domain of their own, a property list file in their own home, so that nothing
+    // they do reaches the user's real defaults; the application itself never has it set.
+    const QString chosen = qEnvironmentVariable("VELKARO_DEFAULTS_DOMAIN");
+    location.defaultsDomain = chosen.isEmpty() ? user_defaults::applicationDomain() : chosen;
     return location;
 }
 

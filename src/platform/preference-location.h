@@ -10,7 +10,8 @@ class QSettings;
 
 // Where the preference store keeps its entries. Every key lives under the prefix "velkaro.". On
 // macOS the place is the user defaults of the application's domain, its bundle identifier, where
-// `defaults read <domain> velkaro.favoriteSimulators` finds them; elsewhere it is one JSON file,
+// `defaults read <domain> velkaro.favoriteSimulators` finds them, or of the domain that
+// VELKARO_DEFAULTS_DOMAIN names (the tests' own); elsewhere it is one JSON file,
 // $XDG_CONFIG_HOME/<organization or application name>/<application name>.json.
 struct PreferenceLocation {
     bool native = false; // the user defaults of `defaultsDomain` rather than the file at `filePath`

@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: MIT
 # Installs the application into a folder of its own, then starts the installed copy there with the
 # simulated developer tools first on PATH, and expects it to draw its page listing their devices.
-#   cmake -DBUILD_DIR=<build> -DPREFIX=<folder> -DEXECUTABLE=<path in folder> -P deployment-test.cmake
+#   cmake -DBUILD_DIR=<build> -DPREFIX=<folder> -DEXECUTABLE=<path in folder>
+#     [-DDEPLOYMENT_TARGET=<oldest macOS the bundle claims>] -P deployment-test.cmake
 # The simulated tools' device set defaults to the one under HOME, which on a Mac is the real one.
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/macho.cmake")
 set(device_set "${PREFIX}-device-set")
 file(REMOVE_RECURSE "${PREFIX}" "${device_set}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -21,24 +23,38 @@ if(EXECUTABLE MATCHES "^(.*\\.app)/")
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "The installed bundle's signature does not hold:\n${errors}")
   endif()
-  file(GLOB_RECURSE binaries LIST_DIRECTORIES false "${bundle}/Contents/MacOS/*"
-    "${bundle}/Contents/Frameworks/*" "${bundle}/Contents/PlugIns/*" "${bundle}/*.dylib")
-  list(REMOVE_DUPLICATES binaries)
+  macho_files(binaries "${bundle}")
+  if(NOT "${PREFIX}/${EXECUTABLE}" IN_LIST binaries)
+    message(FATAL_ERROR "The bundle's executable is not among its Mach-O files:\n${binaries}")
+  endif()
+  if(NOT DEPLOYMENT_TARGET)
+    message(FATAL_ERROR "No DEPLOYMENT_TARGET: the oldest macOS that the bundle claims is needed")
+  endif()
   set(outside "")
+  # Homebrew pours the bottles built for this Mac's macOS, not for the oldest that Info.plist claims:
+  # a bundle made on a newer Mac carries libraries that an older one refuses to load.
+  set(too_new "")
   foreach(binary IN LISTS binaries)
-    execute_process(COMMAND otool -L "${binary}" RESULT_VARIABLE result OUTPUT_VARIABLE linked
-      ERROR_QUIET)
-    if(NOT result EQUAL 0 OR linked MATCHES "is not an object file")
-      continue()
-    endif()
+    execute_process(COMMAND otool -L "${binary}" OUTPUT_VARIABLE linked COMMAND_ERROR_IS_FATAL ANY)
     string(REGEX MATCHALL "\n[ \t]+(/opt/homebrew|/usr/local|/opt/local)/[^ ]+" found "${linked}")
     foreach(library IN LISTS found)
       string(STRIP "${library}" library)
       string(APPEND outside "  ${binary} links ${library}\n")
     endforeach()
+    execute_process(COMMAND otool -l "${binary}" OUTPUT_VARIABLE load_commands COMMAND_ERROR_IS_FATAL ANY)
+    macho_minimum_macos(minimum "${load_commands}")
+    if(minimum VERSION_GREATER DEPLOYMENT_TARGET)
+      string(APPEND too_new "  ${binary} needs macOS ${minimum}\n")
+    endif()
   endforeach()
   if(outside)
     message(FATAL_ERROR "The installed bundle links libraries outside itself:\n${outside}")
+  endif()
+  if(too_new)
+    message(FATAL_ERROR "The installed bundle claims macOS ${DEPLOYMENT_TARGET} (its deployment "
+      "target), but these need a newer one, as built for this Mac:\n${too_new}"
+      "Make the bundle on the oldest macOS it claims, or claim this Mac's (a new build folder, "
+      "or -DCMAKE_OSX_DEPLOYMENT_TARGET).")
   endif()
   # What the copy really loads, @rpath resolved, is said by the dynamic loader as it starts.
   set(ENV{DYLD_PRINT_LIBRARIES} 1)

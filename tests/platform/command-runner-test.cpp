@@ -2,6 +2,7 @@
 
 #include "platform/command-failure.h"
 #include "platform/command-runner.h"
+#include "platform/working-directory.h"
 #include "support/await-task.h"
 #include "support/captured-stream.h"
 #include "support/time-limits.h"
@@ -273,17 +274,45 @@ private slots:
         QCOMPARE(echoed, QStringLiteral("$ ") + commandLine + QLatin1Char('\n'));
     }
 
+    // Each place that names a removed directory, with those before it out of the way.
+    void missingWorkingDirectoryIsNamedInTheStartFailure_data()
+    {
+        QTest::addColumn<bool>("systemRecord");
+        QTest::addColumn<bool>("seenBefore");
+        QTest::addColumn<bool>("inShellRecord");
+        QTest::newRow("the system's record") << true << false << false;
+        QTest::newRow("where an earlier command ran") << false << true << false;
+        QTest::newRow("the shell's PWD") << false << false << true;
+    }
     void missingWorkingDirectoryIsNamedInTheStartFailure()
     {
+        QFETCH(bool, systemRecord);
+        QFETCH(bool, seenBefore);
+        QFETCH(bool, inShellRecord);
+#ifdef Q_OS_DARWIN
+        if (systemRecord)
+            QSKIP("macOS's F_GETPATH has no path for every removed directory; the other rows name it");
+#endif
         QTemporaryDir directory;
         const QString gonePath = directory.filePath(QStringLiteral("gone"));
         QVERIFY(QDir().mkpath(gonePath));
         const QString gone = QDir(gonePath).canonicalPath();
+        WorkingDirectory::setSystemRecordUsedForTests(systemRecord);
+        const QByteArray shellRecord = qgetenv("PWD");
+        qputenv("PWD", inShellRecord ? gone.toUtf8() : QByteArray("/nowhere"));
+        const auto restore = qScopeGuard([&] {
+            WorkingDirectory::setSystemRecordUsedForTests(true);
+            qputenv("PWD", shellRecord);
+        });
 
         std::optional<CommandFailure> failure;
         QString console;
         {
             CurrentDirectoryChange change(gone);
+            if (seenBefore) {
+                CapturedStream out(STDOUT_FILENO);
+                awaitTask(CommandRunner().run(QStringLiteral("/bin/sh -c true")));
+            }
             QVERIFY(QDir().rmdir(gone));
             CapturedStream out(STDOUT_FILENO);
             CapturedStream err(STDERR_FILENO);
