@@ -18,3 +18,8 @@ build_project() {
     cmake --build --preset "$preset" --target "$@"
   fi
 }
+
+# The processors this machine has, on Linux and macOS alike.
+core_count() {
+  getconf _NPROCESSORS_ONLN
+}
