@@ -19,7 +19,8 @@ build_project() {
   fi
 }
 
-# The processors this machine has, on Linux and macOS alike.
-core_count() {
-  getconf _NPROCESSORS_ONLN
+# How many jobs to run at once, on Linux and macOS alike: CMAKE_BUILD_PARALLEL_LEVEL where it is
+# set (a shared machine's share for the build), otherwise one per processor.
+parallel_jobs() {
+  echo "${CMAKE_BUILD_PARALLEL_LEVEL:-$(getconf _NPROCESSORS_ONLN)}"
 }
