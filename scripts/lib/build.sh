@@ -18,3 +18,9 @@ build_project() {
     cmake --build --preset "$preset" --target "$@"
   fi
 }
+
+# How many jobs to run at once, on Linux and macOS alike: CMAKE_BUILD_PARALLEL_LEVEL where it is
+# set (a shared machine's share for the build), otherwise one per processor.
+parallel_jobs() {
+  echo "${CMAKE_BUILD_PARALLEL_LEVEL:-$(getconf _NPROCESSORS_ONLN)}"
+}

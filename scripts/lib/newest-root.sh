@@ -3,6 +3,7 @@
 # The newest end: Debian's testing release in a root of its own (roots.sh), with what
 # install-deps.sh names for that release installed in it. Sourced by scripts/test after
 # install-deps.sh and roots.sh.
+# linux-only: its roots are made with roots.sh.
 #
 # The root is made once and reused while the package list and the release stay the same: its stamp
 # holds their hash, so that it always holds what a fresh machine would get. VELKARO_NEWEST_ROOT

@@ -3,6 +3,7 @@
 # Roots of Debian's packages, made with mmdebstrap, in which scripts/test builds and runs Velkaro
 # as on another machine. Sourced after install-deps.sh; Linux only; needs root (or sudo) for
 # mmdebstrap, mounts and chroot.
+# linux-only: mmdebstrap, mount namespaces and chroot are Linux's.
 #
 # A root lives outside every clone, under /var/tmp (kept across reboots, unlike /tmp), so that all
 # clones on a machine share it and no `git clean` or `rm -rf` of a clone can reach into it. A stamp

@@ -11,6 +11,7 @@
 # what it proves can change: the stamp of a proven root is the hash of the release and of the
 # scripts that install and build, and a root with the same stamp is not proven again.
 # VELKARO_SETUP_ROOT moves the root.
+# linux-only: its roots are made with roots.sh.
 
 setup_root=${VELKARO_SETUP_ROOT:-/var/tmp/velkaro-setup-root}
 # This machine's Debian release, or Debian 12 on any other system.

@@ -4,6 +4,7 @@
 #include "color/color-math.h"
 #include "color/hct.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 

@@ -20,6 +20,30 @@ SHELL_FINDINGS = {
     "&>>": "make &>> log",
     "an empty array expanded": 'failed=()\nfor end in here; do echo "${failed[*]}"; done',
     "an array of a command's output expanded": 'files=($(ls))\nrm "${files[@]}"',
+    "a bare case pattern inside $( )": 'x=$(case $f in\n  *.sh) echo "$f" ;;\nesac)',
+    "a later bare case pattern inside $( )": 'x=$(case $f in (a) echo a ;; *) echo b ;; esac)',
+    "a bare case pattern in a loop inside $( )": 'x=$(ls | while read -r f; do\n  case $f in\n'
+                                                 '    *) echo "$f" ;;\n  esac\ndone)',
+    "a bare case pattern inside quoted $( )": 'echo "$(case $f in a) echo a ;; esac)"',
+    "a here-document inside $( )": 'x=$(cat <<EOF\nit\'s\nEOF\n)',
+    "sed -i without a suffix": "sed -i 's/a/b/' file",
+    "sed -Ei": "sed -Ei 's/a/b/' file",
+    "readlink -f": 'here=$(readlink -f "$0")',
+    "stat -c": 'size=$(stat -c %s "$file")',
+    "date +%N": "start=$(date +%s%N)",
+    "xargs -r": "find . -name '*.o' | xargs -r rm",
+    "xargs -0r after options": "xargs -P 4 -0r rm",
+    "grep -P": "grep -oP '\\d+' file",
+    "find -printf": "find . -type f -printf '%s\\n'",
+    "timeout": "timeout 20 make",
+    "nproc in a substitution": 'make -j"$(nproc)"',
+    "sha256sum after a pipe": "echo x | sha256sum",
+    "GNU's tools in the other branch of a Linux test": 'if [ "$(uname -s)" = Linux ]; then\n  true\n'
+                                                       'else\n  nproc\nfi',
+    "GNU's tools after a Linux branch": 'if [ "$(uname -s)" = Linux ]; then\n  nproc\nfi\nnproc',
+    "GNU's tools in another branch of a case": 'case "$(uname -s)" in\n  Linux) true ;;\n  *) nproc ;;\nesac',
+    "GNU's tools after a guard that does not hold for Linux": '[ "$(uname -s)" = Linux ] || nproc',
+    "a marker inside a function's body": 'f() {\n  # linux-only: no\n  nproc\n}',
 }
 
 SHELL_CLEAN = {
@@ -31,6 +55,32 @@ SHELL_CLEAN = {
     "an empty array after its count": 'f() {\n  a=()\n  [ ${#a[@]} -eq 0 ] && return\n  echo "${a[@]}"\n}',
     "an array never empty": 'ends=(here newest)\necho "${ends[@]}"',
     "a comment": "# grep -q after | grep -q",
+    "case patterns with their ( inside $( )": 'x=$(case $f in\n  (*.sh) echo "$f" ;;\n  (*) true ;;\nesac)',
+    "a bare case pattern in a function": 'f() {\n  case $1 in\n    *.sh) echo "$1" ;;\n  esac\n}\nx=$(f a)',
+    "a case pattern after its substitution": 'x=$(pwd)\ncase $x in\n  *) echo ;;\nesac',
+    "a ) in quotes inside $( )": 'x=$(echo ")" "$(echo "(")")\ncase $x in\n  *) ;;\nesac',
+    "a here-document outside $( )": "cat <<'EOF'\n$(case x in a) ;; esac\nEOF\nx=$(pwd)",
+    "a here-string inside $( )": 'x=$(tr a b <<<"$y")',
+    "an arithmetic shift": 'x=$(( 1 << 2 ))',
+    "sed -i with a suffix": "sed -i.bak 's/a/b/' file && rm file.bak",
+    "sed without -i": "sed -E 's/a/b/' file",
+    "a portable core count": "make -j\"$(getconf _NPROCESSORS_ONLN)\"",
+    "a word like a tool's in an option": "fuzzer -timeout=30 -max_len=5",
+    "a variable named like a tool": 'local timeout=5\necho "$timeout"',
+    "GNU's tools in a Linux branch": 'if [ "$(uname -s)" = Linux ]; then\n  make -j"$(nproc)"\n'
+                                     '  timeout 5 x\nfi',
+    "GNU's tools in a one-line Linux branch": 'if [ "$(uname -s)" = Linux ]; then nproc; fi',
+    "GNU's tools in the else of a test against Linux": 'if [ "$(uname -s)" != Linux ]; then\n  true\n'
+                                                       'else\n  nproc\nfi',
+    "GNU's tools in a nested block of a Linux branch": 'if [ "$(uname -s)" = Linux ]; then\n'
+                                                      '  if true; then\n    true\n  fi\n  nproc\nfi',
+    "GNU's tools in a case's Linux branch": 'case "$(uname -s)" in\n  Darwin) true ;;\n  Linux)\n'
+                                            '    nproc\n    ;;\nesac',
+    "GNU's tools after a guard": '[ "$(uname -s)" != Linux ] || timeout 5 x',
+    "GNU's tools in a function marked Linux-only": '# Counts the cores.\n# linux-only: reads no sysctl\n'
+                                                   'f() {\n  nproc\n}',
+    "GNU's tools in a file marked Linux-only": '# shellcheck shell=bash\n# linux-only: needs mmdebstrap\n'
+                                               '\necho x | sha256sum',
 }
 
 CXX_FINDINGS = {
