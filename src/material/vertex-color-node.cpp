@@ -44,8 +44,8 @@ VertexColorTriangles::VertexColorTriangles(const QQuickItem& item, QSGNode* oldN
     , m_node(oldNode)
 {
     if (drawsSoftware(m_window))
-        m_scratch = std::make_unique<QSGGeometry>(QSGGeometry::defaultAttributes_ColoredPoint2D(), vertexCount,
-                                                  indexCount, QSGGeometry::UnsignedShortType);
+        m_scratch = std::make_unique<QSGGeometry>(QSGGeometry::defaultAttributes_ColoredPoint2D(),
+                                                  vertexCount, indexCount, QSGGeometry::UnsignedShortType);
     else
         m_node = geometryNode(oldNode, vertexCount, indexCount);
 }
