@@ -68,13 +68,11 @@ void drawTriangle(QImage& image, Vertex a, Vertex b, Vertex c)
 {
     if (a.premultiplied[3] == 0 && b.premultiplied[3] == 0 && c.premultiplied[3] == 0)
         return;
-    std::int64_t area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    const std::int64_t area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     if (area == 0)
         return;
-    if (area < 0) {
+    if (area < 0)
         std::swap(b, c);
-        area = -area;
-    }
     // The colour is a plane over the triangle: its change per pixel across and down.
     std::array<float, 4> perColumn{};
     std::array<float, 4> perRow{};
