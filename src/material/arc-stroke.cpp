@@ -5,7 +5,8 @@
 #include "material/vertex-color-node.h"
 
 #include <QQuickWindow>
-#include <QSGGeometryNode>
+#include <QSGGeometry>
+#include <QSGNode>
 
 #include <algorithm>
 #include <array>
@@ -204,8 +205,8 @@ QSGNode* ArcStroke::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* /*dat
         delete oldNode;
         return nullptr;
     }
-    QSGGeometryNode* node = vertexColorTriangles(oldNode, ArcGeometryWriter::vertexCount(*arc),
-                                                 ArcGeometryWriter::indexCount(*arc));
-    ArcGeometryWriter(*node->geometry(), m_color).write(*arc);
-    return node;
+    VertexColorTriangles triangles(*this, oldNode, ArcGeometryWriter::vertexCount(*arc),
+                                   ArcGeometryWriter::indexCount(*arc));
+    ArcGeometryWriter(triangles.geometry(), m_color).write(*arc);
+    return triangles.node();
 }

@@ -11,7 +11,8 @@
 //
 // One geometry node, antialiased by fading the colour out over half a device pixel on either side
 // of every edge, so that it needs neither multisampling nor an offscreen layer, and stays sharp at
-// any scale factor. Angles are in degrees from three o'clock, clockwise, as for PathAngleArc.
+// any scale factor; the software scene graph gets the same triangles drawn into an image
+// (VertexColorTriangles). Angles are in degrees from three o'clock, clockwise, as for PathAngleArc.
 class ArcStroke : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT

@@ -4,7 +4,8 @@
 
 #include "material/vertex-color-node.h"
 
-#include <QSGGeometryNode>
+#include <QSGGeometry>
+#include <QSGNode>
 
 #include <algorithm>
 #include <array>
@@ -196,12 +197,12 @@ QSGNode* Elevation::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* /*dat
         delete oldNode;
         return nullptr;
     }
-    QSGGeometryNode* node = vertexColorTriangles(
-        oldNode,
+    VertexColorTriangles triangles(
+        *this, oldNode,
         ShadowGeometryWriter::vertexCount(shadows[0]) + ShadowGeometryWriter::vertexCount(shadows[1]),
         ShadowGeometryWriter::indexCount(shadows[0]) + ShadowGeometryWriter::indexCount(shadows[1]));
-    ShadowGeometryWriter writer(*node->geometry(), size(), static_cast<float>(m_radius));
+    ShadowGeometryWriter writer(triangles.geometry(), size(), static_cast<float>(m_radius));
     for (const Shadow& shadow : shadows)
         writer.write(shadow);
-    return node;
+    return triangles.node();
 }

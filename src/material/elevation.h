@@ -13,7 +13,8 @@
 // blur's outer edge inwards, each at the coverage of its distance from the spread edge, with the
 // scene graph blending between them. One item and one geometry node for both shadows, so that a
 // card's shadow costs what a rectangle does; being geometry rather than a texture, it stays crisp
-// at any scale factor. The surface above must be opaque: the shadow fills underneath it.
+// at any scale factor (the software scene graph gets the same triangles drawn into an image, see
+// VertexColorTriangles). The surface above must be opaque: the shadow fills underneath it.
 class Elevation : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT

@@ -12,6 +12,7 @@
 #include <QQuickItemGrabResult>
 #include <QQuickView>
 #include <QRegularExpression>
+#include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtMath>
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
 
@@ -58,7 +60,11 @@ private:
 
 void MaterialGalleryTest::initTestCase()
 {
-    qInfo("Rendering on the %s platform", qPrintable(QGuiApplication::platformName()));
+    const auto view = load(QStringLiteral("ArcScene"));
+    QVERIFY(view);
+    const bool software = view->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    qInfo("Rendering on the %s platform with the %s scene graph", qPrintable(QGuiApplication::platformName()),
+          software ? "software" : "hardware");
     const QString dir = qEnvironmentVariable("VELKARO_GALLERY_DIR", QStringLiteral(VELKARO_GALLERY_DIR));
     QVERIFY(QDir().mkpath(dir));
     m_output.setPath(dir);
@@ -261,7 +267,11 @@ void MaterialGalleryTest::arcCoversItsAnglesOnly()
 
 int main(int argc, char* argv[])
 {
-    const XvfbServer xvfb;
+    // The software scene graph needs no OpenGL: it stays on the platform the environment chose, the
+    // offscreen one as on a Mac.
+    std::optional<XvfbServer> xvfb;
+    if (qgetenv("QT_QUICK_BACKEND") != "software")
+        xvfb.emplace();
     QGuiApplication app(argc, argv);
     MaterialGalleryTest test;
     return QTest::qExec(&test, argc, argv);
