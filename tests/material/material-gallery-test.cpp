@@ -268,9 +268,9 @@ void MaterialGalleryTest::arcCoversItsAnglesOnly()
 int main(int argc, char* argv[])
 {
     // The software scene graph needs no OpenGL: it stays on the platform the environment chose, the
-    // offscreen one as on a Mac.
+    // offscreen one as on a Mac. A run as on a Mac has no X server either.
     std::optional<XvfbServer> xvfb;
-    if (qgetenv("QT_QUICK_BACKEND") != "software")
+    if (qgetenv("QT_QUICK_BACKEND") != "software" && qgetenv("VELKARO_HOST_PLATFORM") != "macos")
         xvfb.emplace();
     QGuiApplication app(argc, argv);
     MaterialGalleryTest test;
