@@ -3,6 +3,7 @@
 #include "page/simulator-list-model.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace {
@@ -83,7 +84,8 @@ void SimulatorListModel::update(std::vector<simctl::SimulatorDevice> devices)
         rowsOf[m_devices[row].udid].push_back(row);
     QHash<QString, size_t> rowsMatched;
     size_t insertAt = 0;
-    std::map<size_t, std::vector<simctl::SimulatorDevice>> newDevicesAt;
+    // From the last place up, so that the places still to fill keep their numbers.
+    std::map<size_t, std::vector<simctl::SimulatorDevice>, std::greater<>> newDevicesAt;
     for (simctl::SimulatorDevice& device : devices) {
         const auto rows = rowsOf.constFind(device.udid);
         size_t& matched = rowsMatched[device.udid];
@@ -95,11 +97,9 @@ void SimulatorListModel::update(std::vector<simctl::SimulatorDevice> devices)
             newDevicesAt[insertAt].push_back(std::move(device));
         }
     }
-    // From the last place up, so that the places still to fill keep their numbers; new devices side
-    // by side go in with one announcement.
-    for (auto place = newDevicesAt.rbegin(); place != newDevicesAt.rend(); ++place) {
-        const auto row = static_cast<std::ptrdiff_t>(place->first);
-        std::vector<simctl::SimulatorDevice>& added = place->second;
+    // New devices side by side go in with one announcement.
+    for (auto& [place, added] : newDevicesAt) {
+        const auto row = static_cast<std::ptrdiff_t>(place);
         beginInsertRows({}, static_cast<int>(row),
                         static_cast<int>(row) + static_cast<int>(added.size()) - 1);
         m_devices.insert(m_devices.begin() + row, std::make_move_iterator(added.begin()),

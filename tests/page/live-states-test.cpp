@@ -420,7 +420,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(list->height() < list->property("contentHeight").toReal(),
                                  operationTimeLimitMs);
         const QStringList order = shownOrder();
-        const QString focusedUdid = order.at(order.size() - 4);
+        const QString& focusedUdid = order.at(order.size() - 4);
 
         itemsNamed(m_root.window()->contentItem(), QStringLiteral("entry"))
             .first()
@@ -438,7 +438,7 @@ private slots:
         const qreal scrolled = list->property("contentY").toReal();
         QVERIFY(scrolled > 0);
 
-        const QString changed = order.first();
+        const QString& changed = order.first();
         changeFromOutside({changed, QStringLiteral("Shutdown")});
         QTRY_COMPARE_WITH_TIMEOUT(m_root.pageState()->simulators()->isBooted(changed), false,
                                   operationTimeLimitMs);
