@@ -8,7 +8,7 @@
 //
 // The input up to its first NUL byte is the device types' listing and the rest the runtimes'. An
 // input without a NUL is given to both, as "xcrun simctl list -j" prints both arrays in one object.
-#include "platform/failure.h"
+#include "reader-answers.h"
 #include "simctl/device-catalogue.h"
 
 #include <QSet>
@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <string_view>
 
 namespace {
@@ -70,13 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t cut = input.find('\0');
     const std::string_view deviceTypes = input.substr(0, cut);
     const std::string_view runtimes = cut == std::string_view::npos ? input : input.substr(cut + 1);
-    try {
-        checkCatalogue(simctl::readDeviceCatalogue(deviceTypes, runtimes));
-    } catch (const FormatFailure&) {
-    } catch (const TypeFailure&) {
-    } catch (const std::exception& other) {
-        std::fprintf(stderr, "unexpected exception: %s\n", other.what());
-        std::abort();
-    }
+    expectReaderAnswers([&] { checkCatalogue(simctl::readDeviceCatalogue(deviceTypes, runtimes)); });
     return 0;
 }

@@ -5,6 +5,7 @@
 // favourite, so that the favourites-first ordering runs on arbitrary listings too. The quick reader
 // may leave any text to the thorough one, but whatever it reads, the thorough one must read alike.
 #include "platform/failure.h"
+#include "reader-answers.h"
 #include "simctl/detail/device-records.h"
 #include "simctl/detail/quick-listing-reader.h"
 #include "simctl/detail/thorough-listing-reader.h"
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size % 2 == 1)
         favorites.append(QStringLiteral("A"));
     compareReaders(text, favorites);
-    try {
+    expectReaderAnswers([&] {
         const std::vector<simctl::SimulatorDevice> devices = simctl::readSimulatorListing(text, favorites);
         // Favourites come first: once a device that is not one appears, no favourite may follow.
         bool pastFavorites = false;
@@ -75,11 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             pastFavorites = pastFavorites || !device.isFavorite;
         }
-    } catch (const FormatFailure&) {
-    } catch (const TypeFailure&) {
-    } catch (const std::exception& other) {
-        std::fprintf(stderr, "unexpected exception: %s\n", other.what());
-        std::abort();
-    }
+    });
     return 0;
 }

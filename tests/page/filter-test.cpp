@@ -2,6 +2,7 @@
 
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
+#include "support/listed-devices.h"
 #include "support/quick-items.h"
 #include "support/real-root.h"
 #include "support/simulated-tools.h"
@@ -19,14 +20,7 @@ class FilterTest : public QObject, public RealRootTest {
 
 private:
     // The names that the list shows, in its order.
-    QStringList shownNames() const
-    {
-        QStringList names;
-        const SimulatorFilterModel* shown = m_root.pageState()->shownSimulators();
-        for (int row = 0; row < shown->rowCount(); ++row)
-            names << shown->index(row, 0).data(SimulatorListModel::NameRole).toString();
-        return names;
-    }
+    QStringList shownNames() const { return shownValues(*m_root.pageState(), SimulatorListModel::NameRole); }
 
     QStringList allNames() const
     {

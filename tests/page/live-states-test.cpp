@@ -3,6 +3,7 @@
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
 #include "support/captured-stream.h"
+#include "support/listed-devices.h"
 #include "support/quick-items.h"
 #include "support/real-root.h"
 #include "support/simulated-tools.h"
@@ -96,15 +97,7 @@ private:
         return listing.readAllStandardOutput();
     }
 
-    // The identifiers of the shown rows, in the list's order.
-    QStringList shownOrder() const
-    {
-        QStringList udids;
-        const SimulatorFilterModel* shown = m_root.pageState()->shownSimulators();
-        for (int row = 0; row < shown->rowCount(); ++row)
-            udids << shown->index(row, 0).data(SimulatorListModel::UdidRole).toString();
-        return udids;
-    }
+    QStringList shownOrder() const { return shownValues(*m_root.pageState(), SimulatorListModel::UdidRole); }
 
     // Adds shut-down iPhones to the set in HOME before the app starts, written as CoreSimulator
     // writes a device.

@@ -5,6 +5,7 @@
 #include "page/simulator-list-page-state.h"
 
 #include <QString>
+#include <QStringList>
 
 // The identifier of the first device that the page lists in this state, or empty.
 inline QString firstDeviceIn(SimulatorListPageState& page, const QString& state)
@@ -13,4 +14,15 @@ inline QString firstDeviceIn(SimulatorListPageState& page, const QString& state)
         if (device.state == state)
             return device.udid;
     return {};
+}
+
+// One value of every row that the page shows, in the list's order: the identifiers
+// (SimulatorListModel::UdidRole) or the names (NameRole).
+inline QStringList shownValues(SimulatorListPageState& page, int role)
+{
+    QStringList values;
+    const SimulatorFilterModel* shown = page.shownSimulators();
+    for (int row = 0; row < shown->rowCount(); ++row)
+        values << shown->index(row, 0).data(role).toString();
+    return values;
 }
