@@ -667,12 +667,16 @@ class ScriptingTest(SimulatedToolsTestCase):
         release = os.path.join(self.folder, "release")
         held = self.start("xcrun", LIST, VELKARO_SIMULATED_LIST_HOLD_UNTIL=release)
         self.addCleanup(held.kill)
+        # The record exists a moment before the line is in it.
+        recorded = ""
         for _ in range(6000):
             if os.path.exists(release + ".held"):
-                break
+                with open(release + ".held", encoding="utf-8") as record:
+                    recorded = record.read()
+                if recorded:
+                    break
             time.sleep(0.01)
-        with open(release + ".held", encoding="utf-8") as record:
-            self.assertEqual(record.read(), f"{held.pid}\n")
+        self.assertEqual(recorded, f"{held.pid}\n")
         self.assertIsNone(held.poll())
         self.write("release", b"")
         stdout, stderr = held.communicate(timeout=60)

@@ -61,18 +61,19 @@ protected:
 
     // The tools answer unscripted, with their default devices in a new set; no favourites are
     // stored; the tools record every run in toolLog().
+    //
+    // Each start has a device set and a log of its own: a command that an earlier start left running
+    // (a listing outlives the root that started it) ends in those of its own start, where it can
+    // neither add a line to this start's log nor make this start's set.
     void startAfresh(DeviceSet where = DeviceSet::InFolder)
     {
         QVERIFY(m_folder.isValid());
+        ++m_starts;
         resetSimulatedTools();
-        if (where == DeviceSet::InHome) {
-            QDir(m_folder.filePath(QStringLiteral("home"))).removeRecursively();
-            useSimulatedToolsWithSetInHome(m_folder);
-        } else {
-            QDir(m_folder.filePath(QStringLiteral("state"))).removeRecursively();
-            useSimulatedTools(m_folder);
-        }
-        QFile::remove(toolLog());
+        if (where == DeviceSet::InHome)
+            useSimulatedToolsWithSetInHome(m_folder, QStringLiteral("home-%1").arg(m_starts));
+        else
+            useSimulatedTools(m_folder, QStringLiteral("state-%1").arg(m_starts));
         qputenv("VELKARO_SIMULATED_LOG", toolLog().toUtf8());
         const QString preferences = m_folder.filePath(QStringLiteral("preferences.json"));
         QFile::remove(preferences);
@@ -80,7 +81,10 @@ protected:
         PreferenceStore::resetForTests();
     }
 
-    [[nodiscard]] QString toolLog() const { return m_folder.filePath(QStringLiteral("tools.log")); }
+    [[nodiscard]] QString toolLog() const
+    {
+        return m_folder.filePath(QStringLiteral("tools-%1.log").arg(m_starts));
+    }
 
     // Loads the root as the app starts; startApp() then waits for what the user first sees.
     void loadRoot()
@@ -135,4 +139,7 @@ protected:
 
     QTemporaryDir m_folder;
     RealRoot m_root;
+
+private:
+    int m_starts = 0;
 };

@@ -23,20 +23,21 @@ inline void putSimulatedToolsFirstOnPath()
 }
 
 // Puts the simulated developer tools first on PATH, with their device set in a folder of this
-// test's own (their default is the one under HOME, which on a Mac is the real one). Child
-// processes take the environment of their start.
-inline void useSimulatedTools(const QTemporaryDir& folder)
+// test's own (their default is the one under HOME, which on a Mac is the real one), named `name`
+// within it. Child processes take the environment of their start.
+inline void useSimulatedTools(const QTemporaryDir& folder, const QString& name = QStringLiteral("state"))
 {
     putSimulatedToolsFirstOnPath();
-    qputenv("VELKARO_SIMULATED_STATE_DIR", folder.filePath(QStringLiteral("state")).toUtf8());
+    qputenv("VELKARO_SIMULATED_STATE_DIR", folder.filePath(name).toUtf8());
 }
 
 // Puts the simulated developer tools first on PATH with their device set where the app looks for
-// one, as on a Mac with Xcode: under a home of this test's own. The first command that uses the set
-// makes it. Returns the set's folder.
-inline QString useSimulatedToolsWithSetInHome(const QTemporaryDir& folder)
+// one, as on a Mac with Xcode: under a home of this test's own, named `name` within its folder. The
+// first command that uses the set makes it. Returns the set's folder.
+inline QString useSimulatedToolsWithSetInHome(const QTemporaryDir& folder,
+                                              const QString& name = QStringLiteral("home"))
 {
-    const QString home = folder.filePath(QStringLiteral("home"));
+    const QString home = folder.filePath(name);
     QDir().mkpath(home);
     putSimulatedToolsFirstOnPath();
     qputenv("HOME", home.toUtf8());
