@@ -145,17 +145,18 @@ QString secondsText(std::chrono::milliseconds duration)
     return QString::number(static_cast<double>(duration.count()) / 1000.0) + QStringLiteral(" s");
 }
 
-QCoro::Task<CommandResult> runOne(CommandLine command, RunRules rules)
+// Writes the command to our output as "$ " and its display form, and gives that form, by which its
+// failures name it.
+QString echo(const CommandLine& command)
 {
-    const QString commandLine = displayCommandLine(command);
+    QString commandLine = displayCommandLine(command);
     console::writeLines(console::Stream::Output, QStringLiteral("$ ") + commandLine);
+    return commandLine;
+}
 
-    const WorkingDirectory directory = WorkingDirectory::current();
-    const CommandLine started{resolveProgram(command.program), command.arguments};
-
-    QByteArray standardOutput;
-    QByteArray standardError;
-    QProcess process;
+void setUpProcess(QProcess& process, const CommandLine& started, const WorkingDirectory& directory,
+                  const RunRules& rules)
+{
     process.setProgram(started.program);
     process.setArguments(started.arguments);
     // Given explicitly so that a directory removed under us fails the start instead of going unnoticed.
@@ -163,66 +164,109 @@ QCoro::Task<CommandResult> runOne(CommandLine command, RunRules rules)
     // A child that reads its input gets an end of file instead of waiting for us forever.
     process.setStandardInputFile(QProcess::nullDevice());
     prepareChild(process, rules);
-    const bool leadsGroup = rules.leadsGroup();
-    QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [&] {
-        const QByteArray chunk = process.readAllStandardOutput();
-        appendInPlace(standardOutput, chunk);
-        console::copy(console::Stream::Output, chunk);
-    });
-    QObject::connect(&process, &QProcess::readyReadStandardError, &process, [&] {
-        const QByteArray chunk = process.readAllStandardError();
-        appendInPlace(standardError, chunk);
-        console::copy(console::Stream::Errors, chunk);
-    });
+}
 
-    // Once the application quits nothing resumes this coroutine, so the process is never destroyed
-    // and its child runs on. That is what a command that must finish needs; any other one is ended
-    // here, since left alone it would run on as an orphan or end as a zombie that nobody reaps.
+// A command's two streams, kept whole for its result and copied to our own streams as they arrive.
+class CollectedOutput {
+public:
+    // Takes each chunk as the process writes it.
+    void follow(QProcess& process)
+    {
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
+                         [this, &process] { readFrom(process, QProcess::StandardOutput); });
+        QObject::connect(&process, &QProcess::readyReadStandardError, &process,
+                         [this, &process] { readFrom(process, QProcess::StandardError); });
+    }
+
+    // Takes what an ended process wrote that has not arrived yet.
+    void takeRest(QProcess& process)
+    {
+        readFrom(process, QProcess::StandardOutput);
+        readFrom(process, QProcess::StandardError);
+    }
+
+    [[nodiscard]] QByteArray takeStandardOutput() { return std::exchange(m_standardOutput, {}); }
+    [[nodiscard]] QByteArray takeStandardError() { return std::exchange(m_standardError, {}); }
+
+private:
+    void readFrom(QProcess& process, QProcess::ProcessChannel channel)
+    {
+        const bool isOutput = channel == QProcess::StandardOutput;
+        const QByteArray chunk = isOutput ? process.readAllStandardOutput() : process.readAllStandardError();
+        appendInPlace(isOutput ? m_standardOutput : m_standardError, chunk);
+        console::copy(isOutput ? console::Stream::Output : console::Stream::Errors, chunk);
+    }
+
+    QByteArray m_standardOutput;
+    QByteArray m_standardError;
+};
+
+// Once the application quits nothing resumes the coroutine that runs the process, so the process is
+// never destroyed and its child runs on. That is what a command that must finish needs; any other one
+// is ended here, since left alone it would run on as an orphan or end as a zombie that nobody reaps.
+void endAtQuit(QProcess& process, const RunRules& rules)
+{
     QCoreApplication* application = QCoreApplication::instance();
-    if (application && rules.atQuit == CommandRunner::AtQuit::EndCommand) {
-        QObject::connect(application, &QCoreApplication::aboutToQuit, &process, [&process, leadsGroup] {
-            endCommand(process, leadsGroup);
-            process.waitForFinished();
-        });
-    }
-
-    bool timedOut = false;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &process, [&process, &timedOut, leadsGroup] {
-        timedOut = true;
+    if (!application || rules.atQuit != CommandRunner::AtQuit::EndCommand)
+        return;
+    const bool leadsGroup = rules.leadsGroup();
+    QObject::connect(application, &QCoreApplication::aboutToQuit, &process, [&process, leadsGroup] {
         endCommand(process, leadsGroup);
+        process.waitForFinished();
     });
+}
 
-    QFuture<bool> ended = whenEnded(process);
-    process.start();
-    if (rules.timeLimit)
-        deadline.start(*rules.timeLimit);
-    if (!co_await ended)
-        reportStartFailure(started, commandLine, process.errorString(), directory);
-
-    for (const auto channel : {QProcess::StandardOutput, QProcess::StandardError}) {
-        process.setReadChannel(channel);
-        const QByteArray rest = process.readAll();
-        appendInPlace(channel == QProcess::StandardOutput ? standardOutput : standardError, rest);
-        console::copy(channel == QProcess::StandardOutput ? console::Stream::Output : console::Stream::Errors,
-                      rest);
-    }
-    if (timedOut) {
-        throw CommandTimeoutFailure(commandLine + QStringLiteral(", did not answer within ") +
-                                        secondsText(*rules.timeLimit) +
-                                        QStringLiteral(", workingDirectory: ") + directory.path,
-                                    std::nullopt);
+// Ends the command once the time limit of its run is up, and remembers that it did.
+class Deadline {
+public:
+    Deadline(QProcess& process, const RunRules& rules)
+        : m_limit(rules.timeLimit)
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, &process,
+                         [this, &process, leadsGroup = rules.leadsGroup()] {
+                             m_passed = true;
+                             endCommand(process, leadsGroup);
+                         });
     }
 
+    // Counts from now; without a limit, never ends the command.
+    void start()
+    {
+        if (m_limit)
+            m_timer.start(*m_limit);
+    }
+
+    [[nodiscard]] bool hasPassed() const { return m_passed; }
+
+private:
+    std::optional<std::chrono::milliseconds> m_limit;
+    QTimer m_timer;
+    bool m_passed = false;
+};
+
+[[noreturn]] void reportTimeout(const QString& commandLine, std::chrono::milliseconds limit,
+                                const WorkingDirectory& directory)
+{
+    throw CommandTimeoutFailure(commandLine + QStringLiteral(", did not answer within ") +
+                                    secondsText(limit) + QStringLiteral(", workingDirectory: ") +
+                                    directory.path,
+                                std::nullopt);
+}
+
+// The result of a command that has ended, its streams checked to be UTF-8; thrown inside a
+// CommandFailure when the command ended with a non-zero exit code.
+CommandResult resultOf(const QProcess& process, CollectedOutput& output, const QString& commandLine,
+                       const WorkingDirectory& directory)
+{
     CommandResult result;
     // QProcess gives the signal number as the exit code of a child that a signal ended.
     result.exitCode =
         process.exitStatus() == QProcess::CrashExit ? 128 + process.exitCode() : process.exitCode();
     result.standardOutputUtf8 =
-        checkedCommandOutput(std::move(standardOutput), QStringLiteral("standard output"), commandLine);
+        checkedCommandOutput(output.takeStandardOutput(), QStringLiteral("standard output"), commandLine);
     result.standardErrorUtf8 =
-        checkedCommandOutput(std::move(standardError), QStringLiteral("standard error"), commandLine);
+        checkedCommandOutput(output.takeStandardError(), QStringLiteral("standard error"), commandLine);
     if (result.exitCode != 0) {
         // Built first: the order in which arguments are evaluated is unspecified, and the result moves.
         const QString message = commandLine + QStringLiteral(", exitCode ") +
@@ -230,7 +274,32 @@ QCoro::Task<CommandResult> runOne(CommandLine command, RunRules rules)
                                 directory.path;
         throw CommandFailure(message, std::move(result));
     }
-    co_return result;
+    return result;
+}
+
+QCoro::Task<CommandResult> runOne(CommandLine command, RunRules rules)
+{
+    const QString commandLine = echo(command);
+    const WorkingDirectory directory = WorkingDirectory::current();
+    const CommandLine started{resolveProgram(command.program), command.arguments};
+
+    // Made before the process, which may still hand over output while it is destroyed.
+    CollectedOutput output;
+    QProcess process;
+    setUpProcess(process, started, directory, rules);
+    output.follow(process);
+    endAtQuit(process, rules);
+    Deadline deadline(process, rules);
+
+    QFuture<bool> ended = whenEnded(process);
+    process.start();
+    deadline.start();
+    if (!co_await ended)
+        reportStartFailure(started, commandLine, process.errorString(), directory);
+    output.takeRest(process);
+    if (deadline.hasPassed())
+        reportTimeout(commandLine, *rules.timeLimit, directory);
+    co_return resultOf(process, output, commandLine, directory);
 }
 
 struct Turn {
