@@ -24,8 +24,8 @@ void runnerTrue(benchmark::State& state)
     CommandRunner runner;
     const CommandLine command{QStringLiteral("true"), {}};
     for (auto _ : state) {
-        const QList<CommandResult> results = QCoro::waitFor(runner.run(command));
-        benchmark::DoNotOptimize(results.size());
+        const CommandResult result = QCoro::waitFor(runner.run(command));
+        benchmark::DoNotOptimize(result.exitCode);
     }
 }
 

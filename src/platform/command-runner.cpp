@@ -315,7 +315,14 @@ Turn takeTurn(QFuture<void>& latest)
     return Turn{std::move(previous), std::move(own)};
 }
 
-// Touches nothing of the runner, which may be gone before the run ends.
+// Both touch nothing of the runner, which may be gone before the run ends.
+QCoro::Task<CommandResult> runInTurn(Turn turn, CommandLine command, RunRules rules)
+{
+    const auto endTurn = qScopeGuard([&turn] { turn.own.finish(); });
+    co_await turn.previous;
+    co_return co_await runOne(std::move(command), rules);
+}
+
 QCoro::Task<QList<CommandResult>> runInTurn(Turn turn, QList<CommandLine> commands, RunRules rules)
 {
     const auto endTurn = qScopeGuard([&turn] { turn.own.finish(); });
@@ -341,9 +348,7 @@ QCoro::Task<QList<CommandResult>> CommandRunner::run(QString script)
                                  RunRules{m_atQuit, m_timeLimit});
 }
 
-QCoro::Task<QList<CommandResult>> CommandRunner::run(CommandLine command)
+QCoro::Task<CommandResult> CommandRunner::run(CommandLine command)
 {
-    QList<CommandLine> commands{std::move(command)};
-    co_return co_await runInTurn(takeTurn(m_previousRun), std::move(commands),
-                                 RunRules{m_atQuit, m_timeLimit});
+    return runInTurn(takeTurn(m_previousRun), std::move(command), RunRules{m_atQuit, m_timeLimit});
 }

@@ -43,10 +43,10 @@ public:
 
     // Runs one command, given as a program and its arguments: no splitting at all, so outside data
     // reaches the program as exactly one argument whatever it holds. The way to run a command of
-    // ours. Yields its one result. Throws CommandFailure (see command-failure.h) when the command
+    // ours. Yields its result. Throws CommandFailure (see command-failure.h) when the command
     // cannot be started or ends with a non-zero exit code, and DecodingFailure when its output is
     // not UTF-8. A command killed by a signal reports 128 + the signal number, as shells do.
-    QCoro::Task<QList<CommandResult>> run(CommandLine command);
+    QCoro::Task<CommandResult> run(CommandLine command);
 
     // The same for a script written as text: runs each of its command lines in turn, each to its
     // end, and yields one result per line, in order; it stops at the first line that cannot be

@@ -267,8 +267,8 @@ QCoro::Task<QByteArray> listingOf(const char* what, std::chrono::milliseconds ti
 {
     CommandRunner runner;
     runner.setTimeLimit(timeLimit);
-    const QList<CommandResult> results = co_await runner.run(listCommand(what));
-    co_return results.isEmpty() ? QByteArray() : results.constFirst().standardOutputUtf8;
+    const CommandResult result = co_await runner.run(listCommand(what));
+    co_return result.standardOutputUtf8;
 }
 
 // Awaits a listing, and reads it; gives what to tell the user if either fails.

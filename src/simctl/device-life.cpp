@@ -14,8 +14,8 @@ namespace {
 QCoro::Task<QString> runForUser(CommandLine command)
 {
     CommandRunner runner(CommandRunner::AtQuit::LetCommandFinish);
-    const QList<CommandResult> results = co_await runner.run(std::move(command));
-    co_return results.isEmpty() ? QString() : results.constFirst().standardOutput().trimmed();
+    const CommandResult result = co_await runner.run(std::move(command));
+    co_return result.standardOutput().trimmed();
 }
 
 QString successfully(const QString& done, const QString& udid)

@@ -56,13 +56,10 @@ QCoro::Task<CommandOutcome> bootSimulator(QString udid)
     try {
         // The user asked for the boot: closing the window does not take it back.
         CommandRunner runner(CommandRunner::AtQuit::LetCommandFinish);
-        const QList<CommandResult> results = co_await runner.run(bootCommand(udid));
+        const CommandResult result = co_await runner.run(bootCommand(udid));
         co_await openSimulatorApplication(runner, udid);
-        if (results.isEmpty())
-            throw Failure(QStringLiteral("Failed to boot simulator: the boot command gave no result"));
-        if (results.constFirst().exitCode != 0)
-            throw Failure(QStringLiteral("Failed to boot simulator: ") +
-                          results.constFirst().standardError());
+        if (result.exitCode != 0)
+            throw Failure(QStringLiteral("Failed to boot simulator: ") + result.standardError());
         co_return succeededOutcome(QStringLiteral("Successfully booted simulator with UUID: ") + udid);
     } catch (const std::exception& failure) {
         co_return failedOutcome(QStringLiteral("Error booting simulator: "), failure);

@@ -46,10 +46,9 @@ QCoro::Task<Attempt> attemptListing(std::chrono::milliseconds timeLimit)
     Attempt attempt;
     try {
         attempt.output = co_await listSimulators(timeLimit);
-        if (const CommandResult* result = attempt.output->commandResult()) {
-            attempt.namesRelocation = namesRelocation(*result);
-            attempt.listsDevices = listsDevices(*result);
-        }
+        const CommandResult& result = attempt.output->commandResult();
+        attempt.namesRelocation = namesRelocation(result);
+        attempt.listsDevices = listsDevices(result);
     } catch (const CommandFailure& failure) {
         if (failure.result())
             attempt.namesRelocation = namesRelocation(*failure.result());

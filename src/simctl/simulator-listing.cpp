@@ -19,19 +19,16 @@ CommandLine listingCommand()
 
 } // namespace
 
-ListingOutput::ListingOutput(QList<CommandResult> results)
-    : m_results(std::move(results))
+ListingOutput::ListingOutput(CommandResult result)
+    : m_result(std::move(result))
 {
 }
 
 std::vector<SimulatorDevice> ListingOutput::devices(const QStringList& favoriteSimulators) const
 {
-    if (m_results.isEmpty())
-        throw Failure(QStringLiteral("Failed to fetch simulators: the listing command gave no result"));
-    const CommandResult& result = m_results.constFirst();
-    if (result.exitCode != 0)
-        throw Failure(QStringLiteral("Failed to fetch simulators: ") + result.standardError());
-    const QByteArray& output = result.standardOutputUtf8;
+    if (m_result.exitCode != 0)
+        throw Failure(QStringLiteral("Failed to fetch simulators: ") + m_result.standardError());
+    const QByteArray& output = m_result.standardOutputUtf8;
     return readSimulatorListing(std::string_view(output.constData(), static_cast<size_t>(output.size())),
                                 favoriteSimulators);
 }
@@ -40,8 +37,8 @@ QCoro::Task<ListingOutput> listSimulators(std::chrono::milliseconds timeLimit)
 {
     CommandRunner runner;
     runner.setTimeLimit(timeLimit);
-    QList<CommandResult> results = co_await runner.run(listingCommand());
-    co_return ListingOutput(std::move(results));
+    CommandResult result = co_await runner.run(listingCommand());
+    co_return ListingOutput(std::move(result));
 }
 
 } // namespace simctl

@@ -5,7 +5,6 @@
 #include "platform/command-result.h"
 #include "simctl/simulator-device.h"
 
-#include <QList>
 #include <QStringList>
 #include <qcorotask.h>
 
@@ -18,21 +17,18 @@ namespace simctl {
 // them may still be on their way when the command ends.
 class ListingOutput {
 public:
-    explicit ListingOutput(QList<CommandResult> results);
+    explicit ListingOutput(CommandResult result);
 
     // The new device list, favourites first. Throws a plain Failure ("Failed to fetch simulators: "
     // and the standard error) when the command ended with a non-zero exit code, and the reader's
     // FormatFailure or TypeFailure for bad output.
     [[nodiscard]] std::vector<SimulatorDevice> devices(const QStringList& favoriteSimulators) const;
 
-    // What the command printed and how it ended; null when it gave no result.
-    [[nodiscard]] const CommandResult* commandResult() const
-    {
-        return m_results.isEmpty() ? nullptr : &m_results.constFirst();
-    }
+    // What the command printed and how it ended.
+    [[nodiscard]] const CommandResult& commandResult() const { return m_result; }
 
 private:
-    QList<CommandResult> m_results;
+    CommandResult m_result;
 };
 
 // Runs "xcrun simctl list devices available -j" on a runner of its own. Throws what the run throws:

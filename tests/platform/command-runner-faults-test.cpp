@@ -41,7 +41,7 @@ CommandLine shell(const QString& code)
     return {QStringLiteral("sh"), {QStringLiteral("-c"), code}};
 }
 
-std::optional<CommandFailure> failureOf(QCoro::Task<QList<CommandResult>> run)
+std::optional<CommandFailure> failureOf(QCoro::Task<CommandResult> run)
 {
     try {
         awaitTask(std::move(run));
@@ -116,7 +116,7 @@ private slots:
         const SilencedStreams silenced;
         CommandRunner runner;
         if (exitCode == 0) {
-            QCOMPARE(awaitTask(runner.run(shell(shellCode))), QList<CommandResult>{expected});
+            QCOMPARE(awaitTask(runner.run(shell(shellCode))), expected);
         } else {
             const std::optional<CommandFailure> failure = failureOf(runner.run(shell(shellCode)));
             QVERIFY(failure.has_value());
@@ -129,15 +129,14 @@ private slots:
         constexpr qsizetype size = qsizetype{100} * 1024 * 1024;
         // Far more work than one operation of the app: its own limit, still short of the watchdog's.
         constexpr std::chrono::minutes limit{20};
-        QList<CommandResult> results;
+        CommandResult result;
         {
             const SilencedStreams silenced;
             CommandRunner runner;
-            results = awaitTask(
+            result = awaitTask(
                 runner.run(shell(QStringLiteral("head -c %1 /dev/zero | tr '\\0' x").arg(size))), limit);
         }
-        QCOMPARE(results.size(), 1);
-        const QString output = results.first().standardOutput();
+        const QString output = result.standardOutput();
         QCOMPARE(output.size(), size);
         QCOMPARE(output.count(QLatin1Char('x')), size);
     }
@@ -158,7 +157,7 @@ private slots:
         const SilencedStreams silenced;
         CommandRunner runner;
         // Still writing when the signal comes: the output so far must be kept and still be UTF-8.
-        QCoro::Task<QList<CommandResult>> run = runner.run(
+        QCoro::Task<CommandResult> run = runner.run(
             shell(QStringLiteral("echo $$ > %1.part && mv %1.part %1; exec yes ünï").arg(quoted(pidFile))));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pidFile), operationTimeLimitMs);
         QFile file(pidFile);
@@ -200,9 +199,8 @@ private slots:
         CommandRunner runner;
         for (int round = 0; round < 3; ++round) {
             if (exitCode == 0) {
-                const QList<CommandResult> results = awaitTask(runner.run(command));
-                QCOMPARE(results.size(), 1);
-                QCOMPARE(results.first().standardOutput(), standardOutput);
+                const CommandResult result = awaitTask(runner.run(command));
+                QCOMPARE(result.standardOutput(), standardOutput);
             } else {
                 const std::optional<CommandFailure> failure = failureOf(runner.run(command));
                 QVERIFY(failure.has_value());

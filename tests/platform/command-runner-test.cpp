@@ -126,7 +126,7 @@ private slots:
 
         CommandRunner runner;
         if (exitCode == 0) {
-            QCOMPARE(awaitTask(runner.run(command)), QList<CommandResult>{expected});
+            QCOMPARE(awaitTask(runner.run(command)), expected);
             return;
         }
         const std::optional<CommandFailure> failure = commandFailureOf(runner.run(command));
@@ -183,9 +183,8 @@ private slots:
                                   {QStringLiteral("-c"), QStringLiteral(R"(printf '%s|' "$#" "$1")"),
                                    QStringLiteral("sh"), argument}};
         CommandRunner runner;
-        const QList<CommandResult> results = awaitTask(runner.run(command));
-        QCOMPARE(results.size(), 1);
-        QCOMPARE(results.first().standardOutput(), QStringLiteral("1|") + argument + QLatin1Char('|'));
+        const CommandResult result = awaitTask(runner.run(command));
+        QCOMPARE(result.standardOutput(), QStringLiteral("1|") + argument + QLatin1Char('|'));
         QVERIFY(
             out.text().startsWith(QStringLiteral("$ ") + displayCommandLine(command) + QLatin1Char('\n')));
     }
@@ -399,7 +398,7 @@ private slots:
         CapturedStream err(STDERR_FILENO);
         CommandRunner runner;
         // The child cannot end before the test lets it, so a line seen now was copied live.
-        QCoro::Task<QList<CommandResult>> run = runner.run(CommandLine{
+        QCoro::Task<CommandResult> run = runner.run(CommandLine{
             QStringLiteral("sh"),
             {QStringLiteral("-c"),
              QStringLiteral("echo early; echo warning >&2; %1; echo late").arg(waitUntilExists(go))}});
@@ -408,8 +407,8 @@ private slots:
         QVERIFY(!run.isReady());
 
         QVERIFY(QFile(go).open(QIODevice::WriteOnly));
-        const QList<CommandResult> results = awaitTask(std::move(run));
-        QCOMPARE(results.first().standardOutput(), QStringLiteral("early\nlate\n"));
+        const CommandResult result = awaitTask(std::move(run));
+        QCOMPARE(result.standardOutput(), QStringLiteral("early\nlate\n"));
         QVERIFY(out.text().endsWith(QStringLiteral("early\nlate\n")));
     }
 
@@ -463,8 +462,8 @@ private slots:
         auto waiting =
             first.run(CommandLine{QStringLiteral("sh"), {QStringLiteral("-c"), waitUntilExists(second)}});
         auto creating = other.run(CommandLine{QStringLiteral("touch"), {second}});
-        QCOMPARE(awaitTask(std::move(creating)).size(), 1);
-        QCOMPARE(awaitTask(std::move(waiting)).first().exitCode, 0);
+        QCOMPARE(awaitTask(std::move(creating)).exitCode, 0);
+        QCOMPARE(awaitTask(std::move(waiting)).exitCode, 0);
     }
 
     void runsOfOneRunnerTakeTurns()
@@ -489,12 +488,12 @@ private slots:
         QCOMPARE(out.text().count(QStringLiteral("$ ")), 1);
         QVERIFY(QFile(go).open(QIODevice::WriteOnly));
 
-        QCOMPARE(awaitTask(std::move(firstRun)).size(), 1);
+        QCOMPARE(awaitTask(std::move(firstRun)).exitCode, 0);
         const auto failure = commandFailureOf(std::move(failingRun));
         QVERIFY(failure.has_value());
         QCOMPARE(failure->result()->exitCode, 7);
         // A failed run still hands the turn on.
-        QCOMPARE(awaitTask(std::move(lastRun)).first().exitCode, 0);
+        QCOMPARE(awaitTask(std::move(lastRun)).exitCode, 0);
     }
 };
 
