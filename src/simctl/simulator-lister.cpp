@@ -5,6 +5,7 @@
 #include "platform/command-failure.h"
 
 #include <QByteArrayView>
+#include <QDeadlineTimer>
 #include <qcorotimer.h>
 
 #include <exception>
@@ -12,7 +13,22 @@
 
 namespace simctl {
 
+namespace detail {
+
+// What the lister keeps between listings.
+struct ListerMemory {
+    std::chrono::milliseconds timeLimit = SimulatorLister::defaultTimeLimit;
+    std::chrono::milliseconds settlingPause = SimulatorLister::defaultSettlingPause;
+    // Until then a listing with no devices after one with devices counts as the service settling.
+    QDeadlineTimer settlingEnd{0}; // expired: nothing has named a relocation yet
+    bool lastListingHadDevices = false;
+};
+
+} // namespace detail
+
 namespace {
+
+using detail::ListerMemory;
 
 // The service is taken to have settled this long after it last named a relocation.
 constexpr std::chrono::milliseconds settlingWindow{60'000};
@@ -61,7 +77,7 @@ QCoro::Task<Attempt> attemptListing(std::chrono::milliseconds timeLimit)
 
 // Whether the attempt is the service restarting rather than its answer. Remembers what the next
 // attempt is judged by.
-bool isSettling(SimulatorLister::Memory& memory, const Attempt& attempt)
+bool isSettling(ListerMemory& memory, const Attempt& attempt)
 {
     const bool cameBackEmpty = attempt.output && !attempt.listsDevices && memory.lastListingHadDevices &&
                                !memory.settlingEnd.hasExpired();
@@ -72,7 +88,7 @@ bool isSettling(SimulatorLister::Memory& memory, const Attempt& attempt)
     return attempt.namesRelocation || cameBackEmpty;
 }
 
-QCoro::Task<ListingOutput> listSettled(std::shared_ptr<SimulatorLister::Memory> memory)
+QCoro::Task<ListingOutput> listSettled(std::shared_ptr<ListerMemory> memory)
 {
     Attempt attempt = co_await attemptListing(memory->timeLimit);
     // Every attempt is judged, the last one too, so that the next listing knows what it showed.
@@ -88,8 +104,18 @@ QCoro::Task<ListingOutput> listSettled(std::shared_ptr<SimulatorLister::Memory> 
 } // namespace
 
 SimulatorLister::SimulatorLister()
-    : m_memory(std::make_shared<Memory>())
+    : m_memory(std::make_shared<ListerMemory>())
 {
+}
+
+void SimulatorLister::setTimeLimit(std::chrono::milliseconds limit)
+{
+    m_memory->timeLimit = limit;
+}
+
+void SimulatorLister::setSettlingPause(std::chrono::milliseconds pause)
+{
+    m_memory->settlingPause = pause;
 }
 
 QCoro::Task<ListingOutput> SimulatorLister::list()

@@ -4,13 +4,16 @@
 
 #include "simctl/simulator-listing.h"
 
-#include <QDeadlineTimer>
 #include <qcorotask.h>
 
 #include <chrono>
 #include <memory>
 
 namespace simctl {
+
+namespace detail {
+struct ListerMemory;
+} // namespace detail
 
 // Lists the devices for the page, user-started listings and quiet ones alike, with two guards that a
 // single run of the tool lacks:
@@ -26,24 +29,15 @@ public:
 
     SimulatorLister();
 
-    void setTimeLimit(std::chrono::milliseconds limit) { m_memory->timeLimit = limit; }
-    void setSettlingPause(std::chrono::milliseconds pause) { m_memory->settlingPause = pause; }
+    void setTimeLimit(std::chrono::milliseconds limit);
+    void setSettlingPause(std::chrono::milliseconds pause);
 
     // Throws what listSimulators throws for the listing that it shows.
     QCoro::Task<ListingOutput> list();
 
-    // What the lister keeps between listings. Shared with the listings that run, which may outlive
-    // the lister when the page goes first.
-    struct Memory {
-        std::chrono::milliseconds timeLimit = defaultTimeLimit;
-        std::chrono::milliseconds settlingPause = defaultSettlingPause;
-        // Until then a listing with no devices after one with devices counts as the service settling.
-        QDeadlineTimer settlingEnd{0}; // expired: nothing has named a relocation yet
-        bool lastListingHadDevices = false;
-    };
-
 private:
-    std::shared_ptr<Memory> m_memory;
+    // Shared with the listings that run, which may outlive the lister when the page goes first.
+    std::shared_ptr<detail::ListerMemory> m_memory;
 };
 
 } // namespace simctl
