@@ -43,7 +43,7 @@ Platform.MenuBar {
         }
         Platform.MenuItem {
             text: qsTr("Delete Unavailable Devices…")
-            onTriggered: menuBar.page?.askToDeleteUnavailable()
+            onTriggered: menuBar.page?.askAbout(DeviceVerb.RemoveUnavailable, "", "", false)
         }
     }
 

@@ -23,7 +23,7 @@ Dialog {
     canConfirm: form.canCreate
 
     onAboutToShow: form.load()
-    onAccepted: pageState.createSimulator(form.name, form.deviceTypeIdentifier, form.runtimeIdentifier)
+    onAccepted: pageState.run(DeviceVerb.Create)
 
     function focusName() {
         nameField.forceActiveFocus(Qt.PopupFocusReason)

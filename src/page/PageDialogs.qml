@@ -15,34 +15,30 @@ Item {
     required property SimulatorListPage page
     readonly property SimulatorListPageState pageState: page.pageState
 
-    // The device and the command that the open dialog asks about.
-    property string askedAction
+    // The command that the open dialog asks about (a DeviceVerb), and its device.
+    property int askedVerb
     property string askedUdid
 
     Connections {
         target: dialogs.page
-        function onLifeActionAsked(action: string, udid: string, listedName: string, isBooted: bool) {
-            dialogs.askAbout(action, udid, listedName, isBooted)
+        function onCommandAsked(verb: int, udid: string, deviceName: string, isBooted: bool) {
+            dialogs.askAbout(verb, udid, deviceName, isBooted)
         }
         function onNewDeviceAsked() {
             newDeviceDialog.open()
-        }
-        function onDeleteUnavailableAsked() {
-            dialogs.askToDeleteUnavailable()
         }
         function onMoreMenuAsked(button: Item) {
             moreMenu.popup(button, 0, button.height)
         }
     }
 
-    // Asks before a device's rename, duplicate, erase or delete. The name that the tools list carries
-    // its runtime in parentheses, which is no part of the device's own name.
-    function askAbout(action: string, udid: string, listedName: string, isBooted: bool) {
-        const name = listedName.replace(/ \([^()]*\)$/, "")
-        dialogs.askedAction = action
+    // Asks before a device's rename, duplicate, erase or removal, or the removal of the unavailable
+    // devices.
+    function askAbout(verb: int, udid: string, name: string, isBooted: bool) {
+        dialogs.askedVerb = verb
         dialogs.askedUdid = udid
-        if (action === "rename" || action === "duplicate") {
-            const renaming = action === "rename"
+        if (verb === DeviceVerb.Rename || verb === DeviceVerb.Duplicate) {
+            const renaming = verb === DeviceVerb.Rename
             nameDialog.title = renaming ? qsTr("Rename “%1”").arg(name) : qsTr("Duplicate “%1”").arg(name)
             nameDialog.supportingText = renaming ? ""
                 : isBooted ? qsTr("The tools copy only a shut-down device: shut this one down first.")
@@ -52,23 +48,21 @@ Item {
             nameDialog.open()
             return
         }
-        const erasing = action === "erase"
+        if (verb === DeviceVerb.RemoveUnavailable) {
+            confirmDialog.title = qsTr("Delete Unavailable Devices?")
+            confirmDialog.supportingText = qsTr("Devices whose runtime is no longer available are removed, with "
+                                                + "their apps, their data and their settings.")
+            confirmDialog.confirmText = qsTr("Delete")
+            confirmDialog.open()
+            return
+        }
+        const erasing = verb === DeviceVerb.Erase
         confirmDialog.title = erasing ? qsTr("Erase “%1”?").arg(name) : qsTr("Delete “%1”?").arg(name)
         confirmDialog.supportingText = erasing
             ? qsTr("All content and settings of this device are lost: its apps, their data and its settings.")
               + (isBooted ? " " + qsTr("The device is shut down first.") : "")
             : qsTr("The device is removed, with its apps, their data and its settings.")
         confirmDialog.confirmText = erasing ? qsTr("Erase") : qsTr("Delete")
-        confirmDialog.open()
-    }
-
-    function askToDeleteUnavailable() {
-        dialogs.askedAction = "deleteUnavailable"
-        dialogs.askedUdid = ""
-        confirmDialog.title = qsTr("Delete Unavailable Devices?")
-        confirmDialog.supportingText = qsTr("Devices whose runtime is no longer available are removed, with "
-                                            + "their apps, their data and their settings.")
-        confirmDialog.confirmText = qsTr("Delete")
         confirmDialog.open()
     }
 
@@ -79,7 +73,7 @@ Item {
         MenuItem {
             objectName: "deleteUnavailableItem"
             text: qsTr("Delete Unavailable Devices…")
-            onTriggered: dialogs.askToDeleteUnavailable()
+            onTriggered: dialogs.askAbout(DeviceVerb.RemoveUnavailable, "", "", false)
         }
     }
 
@@ -87,12 +81,7 @@ Item {
         id: nameDialog
         objectName: "nameDialog"
         label: qsTr("Name")
-        onAccepted: {
-            if (dialogs.askedAction === "rename")
-                dialogs.pageState.renameSimulator(dialogs.askedUdid, text)
-            else
-                dialogs.pageState.duplicateSimulator(dialogs.askedUdid, text)
-        }
+        onAccepted: dialogs.pageState.run(dialogs.askedVerb, dialogs.askedUdid, text)
     }
 
     NewDeviceDialog {
@@ -105,13 +94,6 @@ Item {
         id: confirmDialog
         objectName: "confirmDialog"
         cancelIsDefault: true
-        onAccepted: {
-            if (dialogs.askedAction === "erase")
-                dialogs.pageState.eraseSimulator(dialogs.askedUdid)
-            else if (dialogs.askedAction === "delete")
-                dialogs.pageState.deleteSimulator(dialogs.askedUdid)
-            else
-                dialogs.pageState.deleteUnavailableSimulators()
-        }
+        onAccepted: dialogs.pageState.run(dialogs.askedVerb, dialogs.askedUdid)
     }
 }

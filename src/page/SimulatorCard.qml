@@ -21,6 +21,7 @@ Item {
     required property int index
     required property string udid
     required property string name
+    required property string deviceName
     required property string state
     required property bool isFavorite
     required property bool isBooted

@@ -76,37 +76,37 @@ ListView {
             visible: applies
             enabled: applies
             height: applies ? implicitHeight : 0
-            onTriggered: list.pageState.shutdownSimulator(cardMenu.card.udid)
+            onTriggered: list.pageState.run(DeviceVerb.ShutDown, cardMenu.card.udid)
         }
 
         MenuItem {
             objectName: "renameItem"
             text: qsTr("Rename…")
-            onTriggered: list.askAboutMenuCard("rename")
+            onTriggered: list.askAboutMenuCard(DeviceVerb.Rename)
         }
 
         MenuItem {
             objectName: "duplicateItem"
             text: qsTr("Duplicate…")
-            onTriggered: list.askAboutMenuCard("duplicate")
+            onTriggered: list.askAboutMenuCard(DeviceVerb.Duplicate)
         }
 
         MenuItem {
             objectName: "eraseItem"
             text: qsTr("Erase…")
-            onTriggered: list.askAboutMenuCard("erase")
+            onTriggered: list.askAboutMenuCard(DeviceVerb.Erase)
         }
 
         MenuItem {
             objectName: "deleteItem"
             text: qsTr("Delete…")
-            onTriggered: list.askAboutMenuCard("delete")
+            onTriggered: list.askAboutMenuCard(DeviceVerb.Remove)
         }
     }
 
-    function askAboutMenuCard(action: string) {
+    function askAboutMenuCard(verb: int) {
         const card = cardMenu.card
-        list.page.askAbout(action, card.udid, card.name, card.isBooted)
+        list.page.askAbout(verb, card.udid, card.deviceName, card.isBooted)
     }
 
     // A device that the user made is shown and focused as soon as the list holds it.

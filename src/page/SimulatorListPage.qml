@@ -62,9 +62,9 @@ Item {
     // What the page asks the user, answered by PageDialogs.qml. That file is loaded by name when
     // first asked for, and nothing here names its type, since a named type is read with all of its
     // own before the first frame: the requests go to it as the page's signals.
-    signal lifeActionAsked(string action, string udid, string listedName, bool isBooted)
+    // verb: a DeviceVerb; udid and deviceName are empty for one that works on no device.
+    signal commandAsked(int verb, string udid, string deviceName, bool isBooted)
     signal newDeviceAsked()
-    signal deleteUnavailableAsked()
     signal moreMenuAsked(Item button)
 
     function loadDialogs() {
@@ -72,19 +72,16 @@ Item {
             dialogsLoader.setSource("PageDialogs.qml", { page: page })
     }
 
-    function askAbout(action: string, udid: string, listedName: string, isBooted: bool) {
+    // Asks before the verb's command: a rename, a duplicate, an erase, a removal, or the removal of
+    // the unavailable devices.
+    function askAbout(verb: int, udid: string, deviceName: string, isBooted: bool) {
         page.loadDialogs()
-        page.lifeActionAsked(action, udid, listedName, isBooted)
+        page.commandAsked(verb, udid, deviceName, isBooted)
     }
 
     function askForNewDevice() {
         page.loadDialogs()
         page.newDeviceAsked()
-    }
-
-    function askToDeleteUnavailable() {
-        page.loadDialogs()
-        page.deleteUnavailableAsked()
     }
 
     // The search bar is built when the filter first opens, since the first frame has no use for it,

@@ -3,30 +3,27 @@
 #pragma once
 
 #include "simctl/command-outcome.h"
+#include "simctl/device-command.h"
 
 #include <QObject>
 #include <QString>
 #include <qcorotask.h>
 
-// The commands that the user runs on one device, named by its identifier. Each ends with a message
-// for the user; one that changed the device asks for the list to be read again. A command of the
-// tool is one coroutine of simctl that never throws and gives its outcome: adding one here is a
-// method that awaits it and reports.
+// The commands that the user runs on a device, named by its identifier, or on the device set. Each
+// ends with a message for the user; one that changed the devices asks for the list to be read again.
+// A command is a verb of simctl's table (simctl/device-command.h): adding one is a row there; it
+// needs a line here only where the page must learn more of its end than its message, as a removal
+// tells the favourites.
 class DeviceCommands : public QObject {
     Q_OBJECT
 
 public:
     using QObject::QObject;
 
+    // Boots, then brings up the application that shows simulators.
     QCoro::Task<> boot(QString udid);
-    QCoro::Task<> shutDown(QString udid);
-    QCoro::Task<> rename(QString udid, QString name);
-    QCoro::Task<> duplicate(QString udid, QString name);
-    QCoro::Task<> erase(QString udid, bool isBooted);
-    QCoro::Task<> remove(QString udid);
-    QCoro::Task<> create(QString name, QString deviceTypeIdentifier, QString runtimeIdentifier);
-    QCoro::Task<> removeUnavailable();
-    static void copyToClipboard(const QString& text);
+    // Runs the verb's command, a boot included.
+    QCoro::Task<> run(simctl::DeviceVerb verb, simctl::DeviceRequest request);
 
 signals:
     // A boot of this device has started or ended; its card shows it booting while any runs.
@@ -41,7 +38,5 @@ signals:
     void ended(const QString& message);
 
 private:
-    // Awaits the command's outcome and reports it, unless the page has gone meanwhile.
-    QCoro::Task<simctl::CommandOutcome> reported(QCoro::Task<simctl::CommandOutcome> command);
     void report(const simctl::CommandOutcome& outcome);
 };

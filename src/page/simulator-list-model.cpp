@@ -2,6 +2,8 @@
 
 #include "page/simulator-list-model.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -11,6 +13,13 @@ namespace {
 bool readsBooted(const QString& state)
 {
     return state.compare(QLatin1String("booted"), Qt::CaseInsensitive) == 0;
+}
+
+// A listed name is the device's name, a blank and its runtime in parentheses, which holds none.
+QString deviceNameOf(const QString& listedName)
+{
+    static const QRegularExpression runtime(QStringLiteral(" \\([^()]*\\)\\z"));
+    return QString(listedName).remove(runtime);
 }
 
 } // namespace
@@ -31,6 +40,8 @@ QVariant SimulatorListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case NameRole:
         return device.name;
+    case DeviceNameRole:
+        return deviceNameOf(device.name);
     case StateRole:
         return device.state;
     case IsFavoriteRole:
@@ -47,9 +58,13 @@ QVariant SimulatorListModel::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> SimulatorListModel::roleNames() const
 {
     return {
-        {UdidRole, "udid"},         {NameRole, "name"},
-        {StateRole, "state"},       {IsFavoriteRole, "isFavorite"},
-        {IsBootedRole, "isBooted"}, {IsBootingRole, "isBooting"},
+        {UdidRole, "udid"},
+        {NameRole, "name"},
+        {StateRole, "state"},
+        {IsFavoriteRole, "isFavorite"},
+        {IsBootedRole, "isBooted"},
+        {IsBootingRole, "isBooting"},
+        {DeviceNameRole, "deviceName"},
     };
 }
 
@@ -145,7 +160,7 @@ void SimulatorListModel::takeChangedFields(size_t row, simctl::SimulatorDevice d
     QList<int> roles;
     if (shown.name != device.name) {
         shown.name = std::move(device.name);
-        roles << Qt::DisplayRole << NameRole;
+        roles << Qt::DisplayRole << NameRole << DeviceNameRole;
     }
     if (shown.state != device.state) {
         roles << StateRole;

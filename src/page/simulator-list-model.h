@@ -25,7 +25,9 @@ public:
         StateRole,
         IsFavoriteRole,
         IsBootedRole,
-        IsBootingRole
+        IsBootingRole,
+        // The device's own name, without the runtime that the listed name carries in parentheses.
+        DeviceNameRole
     };
     Q_ENUM(Role)
 

@@ -2,6 +2,9 @@
 
 #include "page/simulator-list-page-state.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 SimulatorListPageState::SimulatorListPageState(QObject* parent)
     : QObject(parent)
 {
@@ -38,48 +41,26 @@ void SimulatorListPageState::bootSimulator(const QString& udid)
     _bootSimulator(udid);
 }
 
-void SimulatorListPageState::shutdownSimulator(const QString& udid)
+void SimulatorListPageState::run(simctl::DeviceVerb verb, const QString& udid, const QString& name)
 {
-    _shutdownSimulator(udid);
-}
-
-void SimulatorListPageState::renameSimulator(const QString& udid, const QString& name)
-{
-    if (!name.trimmed().isEmpty())
-        _deviceCommands.rename(udid, name.trimmed());
-}
-
-void SimulatorListPageState::duplicateSimulator(const QString& udid, const QString& name)
-{
-    if (!name.trimmed().isEmpty())
-        _deviceCommands.duplicate(udid, name.trimmed());
-}
-
-void SimulatorListPageState::eraseSimulator(const QString& udid)
-{
-    _deviceCommands.erase(udid, _simulators.isBooted(udid));
-}
-
-void SimulatorListPageState::deleteSimulator(const QString& udid)
-{
-    _deviceCommands.remove(udid);
-}
-
-void SimulatorListPageState::createSimulator(const QString& name, const QString& deviceTypeIdentifier,
-                                             const QString& runtimeIdentifier)
-{
-    if (!name.trimmed().isEmpty())
-        _deviceCommands.create(name.trimmed(), deviceTypeIdentifier, runtimeIdentifier);
-}
-
-void SimulatorListPageState::deleteUnavailableSimulators()
-{
-    _deviceCommands.removeUnavailable();
+    simctl::DeviceRequest request;
+    if (verb == simctl::DeviceVerb::Create) {
+        request.name = _newDevice.name().trimmed();
+        request.deviceTypeIdentifier = _newDevice.deviceTypeIdentifier();
+        request.runtimeIdentifier = _newDevice.runtimeIdentifier();
+    } else {
+        request.udid = udid;
+        request.isBooted = _simulators.isBooted(udid);
+        request.name = name.trimmed();
+    }
+    if (simctl::needsName(verb) && request.name.isEmpty())
+        return;
+    _deviceCommands.run(verb, std::move(request));
 }
 
 void SimulatorListPageState::copyToClipboard(const QString& text)
 {
-    DeviceCommands::copyToClipboard(text);
+    QGuiApplication::clipboard()->setText(text);
 }
 
 void SimulatorListPageState::toggleFavorite(const QString& udid)

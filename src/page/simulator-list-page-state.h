@@ -83,17 +83,13 @@ public:
     Q_INVOKABLE void openFilter();
     // Closing clears the filter: every device shows again.
     Q_INVOKABLE void closeFilter();
-    Q_INVOKABLE void shutdownSimulator(const QString& udid);
-    // Names are taken without leading and trailing blanks; an empty name runs nothing.
-    Q_INVOKABLE void renameSimulator(const QString& udid, const QString& name);
-    Q_INVOKABLE void duplicateSimulator(const QString& udid, const QString& name);
-    // A booted device is shut down first.
-    Q_INVOKABLE void eraseSimulator(const QString& udid);
-    // A deleted device leaves the favourites too.
-    Q_INVOKABLE void deleteSimulator(const QString& udid);
-    Q_INVOKABLE void createSimulator(const QString& name, const QString& deviceTypeIdentifier,
-                                     const QString& runtimeIdentifier);
-    Q_INVOKABLE void deleteUnavailableSimulators();
+    // Runs the verb's command on the device with this identifier; a boot as bootSimulator does. A
+    // rename or a duplicate takes the name without its leading and trailing blanks, and runs nothing
+    // where only blanks are left. An erase of a booted device shuts it down first; a deleted device
+    // leaves the favourites too. Create makes the device that the New Device form (newDevice)
+    // describes, and RemoveUnavailable works on no device in particular: these two read neither
+    // udid nor name.
+    Q_INVOKABLE void run(simctl::DeviceVerb verb, const QString& udid = {}, const QString& name = {});
     Q_INVOKABLE void copyToClipboard(const QString& text);
 
     // The start hook: runs once, when QML has set the page state up and before the first frame.
@@ -131,7 +127,6 @@ signals:
 private:
     QCoro::Task<> _fetchSimulators() { return _listings.list(); }
     QCoro::Task<> _bootSimulator(QString udid) { return _deviceCommands.boot(std::move(udid)); }
-    QCoro::Task<> _shutdownSimulator(QString udid) { return _deviceCommands.shutDown(std::move(udid)); }
     void _showMessage(const QString& text);
     QCoro::Task<> _loadFavoriteSimulators() { return _favoriteSimulators.load(); }
     void _toggleFavorite(const QString& udid);

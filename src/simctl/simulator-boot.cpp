@@ -5,18 +5,14 @@
 #include "platform/command-failure.h"
 #include "platform/command-runner.h"
 #include "platform/failure.h"
-#include "simctl/simctl-command-line.h"
+#include "simctl/device-command.h"
+#include "simctl/device-life.h"
 
 #include <QUrl>
 
 namespace simctl {
 
 namespace {
-
-CommandLine bootCommand(const QString& udid)
-{
-    return simctlCommandLine({QStringLiteral("boot"), udid, QStringLiteral("--arch=x86_64")});
-}
 
 CommandLine openSimulatorCommand()
 {
@@ -49,21 +45,27 @@ QCoro::Task<> openSimulatorApplication(CommandRunner& runner, const QString& udi
     }
 }
 
+// The boot, then the application; the boot's result is looked at once the application is up.
+QCoro::Task<QString> bootThenOpen(CommandLine boot, QString udid)
+{
+    // The user asked for the boot: closing the window does not take it back.
+    CommandRunner runner(CommandRunner::AtQuit::LetCommandFinish);
+    const CommandResult result = co_await runner.run(std::move(boot));
+    co_await openSimulatorApplication(runner, udid);
+    if (result.exitCode != 0)
+        throw Failure(QStringLiteral("Failed to boot simulator: ") + result.standardError());
+    co_return QString();
+}
+
 } // namespace
 
 QCoro::Task<CommandOutcome> bootSimulator(QString udid)
 {
-    try {
-        // The user asked for the boot: closing the window does not take it back.
-        CommandRunner runner(CommandRunner::AtQuit::LetCommandFinish);
-        const CommandResult result = co_await runner.run(bootCommand(udid));
-        co_await openSimulatorApplication(runner, udid);
-        if (result.exitCode != 0)
-            throw Failure(QStringLiteral("Failed to boot simulator: ") + result.standardError());
-        co_return succeededOutcome(QStringLiteral("Successfully booted simulator with UUID: ") + udid);
-    } catch (const std::exception& failure) {
-        co_return failedOutcome(QStringLiteral("Error booting simulator: "), failure);
-    }
+    DeviceRequest request;
+    request.udid = udid;
+    DeviceCommand boot = deviceCommand(DeviceVerb::Boot, request);
+    CommandLine bootRun = boot.runs.front();
+    return outcomeOf(std::move(boot), bootThenOpen(std::move(bootRun), std::move(udid)));
 }
 
 } // namespace simctl

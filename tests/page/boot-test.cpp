@@ -148,17 +148,6 @@ private slots:
         QCOMPARE(loading.count(), 0);
     }
 
-    void missingToolTellsTheStartError()
-    {
-        qputenv("PATH", m_folder.path().toUtf8());
-        SimulatorListPageState page;
-        const QString message = boot(page, QStringLiteral("ABC"));
-        const QString prefix =
-            QStringLiteral("Error booting simulator: xcrun simctl boot ABC --arch=x86_64, error: ");
-        QVERIFY2(message.startsWith(prefix), qPrintable(message));
-        QVERIFY(message.endsWith(QStringLiteral(", workingDirectory: ") + QDir::currentPath()));
-    }
-
     // Outside data must reach the tools as exactly the argument it is, whatever it holds.
     void identifierReachesTheToolsUnchanged_data()
     {

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,28 +26,36 @@ const QString iOS17 = QStringLiteral("com.apple.CoreSimulator.SimRuntime.iOS-17-
 const QString hostileName = QStringLiteral(" \"Bob's\" $(touch pwned) `id` <b>phone</b>\n& ; | * ~ ");
 const QString hostileNameTrimmed = hostileName.trimmed();
 
-// One of the page's device-life commands, by the name that a table row gives.
-void run(SimulatorListPageState& page, const QString& command, const QString& udid, const QString& name)
+// The catalogue that the New Device form shows: the iPhone 16 with iOS 18.2 and iOS 17.5.
+simctl::DeviceCatalogue newDeviceCatalogue()
 {
-    if (command == QLatin1String("rename"))
-        page.renameSimulator(udid, name);
-    else if (command == QLatin1String("duplicate"))
-        page.duplicateSimulator(udid, name);
-    else if (command == QLatin1String("erase"))
-        page.eraseSimulator(udid);
-    else if (command == QLatin1String("delete"))
-        page.deleteSimulator(udid);
-    else if (command == QLatin1String("create"))
-        page.createSimulator(name, iPhone16, udid.isEmpty() ? iOS18 : udid);
-    else if (command == QLatin1String("delete unavailable"))
-        page.deleteUnavailableSimulators();
+    return simctl::DeviceCatalogue{
+        {simctl::DeviceType{iPhone16, QStringLiteral("iPhone 16"), QStringLiteral("iPhone")}},
+        {simctl::Runtime{iOS18, QStringLiteral("iOS 18.2"), QVersionNumber(18, 2), {iPhone16}},
+         simctl::Runtime{iOS17, QStringLiteral("iOS 17.5"), QVersionNumber(17, 5), {iPhone16}}}};
+}
+
+// Runs the verb's command through the page state; a create makes an iPhone 16 named `name` with the
+// runtime that `udid` names (iOS 18.2 where it is empty), chosen in the New Device form.
+void run(SimulatorListPageState& page, simctl::DeviceVerb verb, const QString& udid, const QString& name)
+{
+    if (verb == simctl::DeviceVerb::Create) {
+        NewDeviceForm& form = *page.newDevice();
+        form.show(newDeviceCatalogue());
+        form.setName(name);
+        const QString runtime = udid.isEmpty() ? iOS18 : udid;
+        for (int index = 0; form.runtimeIdentifier() != runtime && index < form.runtimeNames().size();
+             ++index)
+            form.setRuntimeIndex(index);
+    }
+    page.run(verb, udid, name);
 }
 
 } // namespace
 
 // Renaming, duplicating, erasing, deleting and creating devices through the page state, against the
 // simulated developer tools, which change their device set as the real ones do and record every
-// argument vector.
+// argument vector; and how every command of the page tells that the tools cannot be started.
 class DeviceLifeTest : public QObject {
     Q_OBJECT
 
@@ -56,11 +65,11 @@ private:
     QString log() const { return m_folder.filePath(QStringLiteral("tools.log")); }
 
     // Runs the command and waits for its one message.
-    static QString messageOf(SimulatorListPageState& page, const QString& command, const QString& udid,
+    static QString messageOf(SimulatorListPageState& page, simctl::DeviceVerb verb, const QString& udid,
                              const QString& name)
     {
         QSignalSpy messages(&page, &SimulatorListPageState::messageShown);
-        run(page, command, udid, name);
+        run(page, verb, udid, name);
         [[maybe_unused]] const bool told = messages.wait(operationTimeLimitMs) || !messages.isEmpty();
         return messages.value(0).value(0).toString();
     }
@@ -97,44 +106,43 @@ private slots:
     // without their outer blanks; the tool's own words come back as the message.
     void eachCommandRunsExactlyItsArguments_data()
     {
-        QTest::addColumn<QString>("command");
+        QTest::addColumn<simctl::DeviceVerb>("verb");
         QTest::addColumn<QString>("udid");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QList<QStringList>>("invocations");
         QTest::addColumn<QString>("message");
         const QStringList simctl{"xcrun", "simctl"};
-        QTest::newRow("rename") << "rename" << shutDown << hostileName
+        QTest::newRow("rename") << simctl::DeviceVerb::Rename << shutDown << hostileName
                                 << QList<QStringList>{simctl +
                                                       QStringList{"rename", shutDown, hostileNameTrimmed}}
                                 << "Successfully renamed simulator with UUID: " + shutDown;
-        QTest::newRow("duplicate") << "duplicate" << shutDown << hostileName
+        QTest::newRow("duplicate") << simctl::DeviceVerb::Duplicate << shutDown << hostileName
                                    << QList<QStringList>{simctl +
                                                          QStringList{"clone", shutDown, hostileNameTrimmed}}
                                    << "Successfully duplicated simulator with UUID: " + shutDown;
-        QTest::newRow("erase, shut down")
-            << "erase" << shutDown << QString() << QList<QStringList>{simctl + QStringList{"erase", shutDown}}
-            << "Successfully erased simulator with UUID: " + shutDown;
+        QTest::newRow("erase, shut down") << simctl::DeviceVerb::Erase << shutDown << QString()
+                                          << QList<QStringList>{simctl + QStringList{"erase", shutDown}}
+                                          << "Successfully erased simulator with UUID: " + shutDown;
         QTest::newRow("erase, booted: shut down first")
-            << "erase" << booted << QString()
+            << simctl::DeviceVerb::Erase << booted << QString()
             << QList<QStringList>{simctl + QStringList{"shutdown", booted},
                                   simctl + QStringList{"erase", booted}}
             << "Successfully erased simulator with UUID: " + booted;
-        QTest::newRow("delete, booted")
-            << "delete" << booted << QString() << QList<QStringList>{simctl + QStringList{"delete", booted}}
-            << "Successfully deleted simulator with UUID: " + booted;
+        QTest::newRow("delete, booted") << simctl::DeviceVerb::Remove << booted << QString()
+                                        << QList<QStringList>{simctl + QStringList{"delete", booted}}
+                                        << "Successfully deleted simulator with UUID: " + booted;
         QTest::newRow("delete unavailable")
-            << "delete unavailable" << QString() << QString()
+            << simctl::DeviceVerb::RemoveUnavailable << QString() << QString()
             << QList<QStringList>{simctl + QStringList{"delete", "unavailable"}}
             << "Successfully deleted unavailable simulators";
         QTest::newRow("an identifier that looks like an option")
-            << "delete"
-            << "--help $(id)" << QString()
+            << simctl::DeviceVerb::Remove << "--help $(id)" << QString()
             << QList<QStringList>{simctl + QStringList{"delete", "--help $(id)"}}
             << "Error deleting simulator: Invalid device: --help $(id)\n";
     }
     void eachCommandRunsExactlyItsArguments()
     {
-        QFETCH(QString, command);
+        QFETCH(simctl::DeviceVerb, verb);
         QFETCH(QString, udid);
         QFETCH(QString, name);
         QFETCH(QList<QStringList>, invocations);
@@ -143,41 +151,41 @@ private slots:
         listOnce(page);
         QFile::remove(log());
 
-        QCOMPARE(messageOf(page, command, udid, name), message);
+        QCOMPARE(messageOf(page, verb, udid, name), message);
         QList<QStringList> commands = loggedInvocations(log());
         commands.removeAll(QStringList{"xcrun", "simctl", "list", "devices", "available", "-j"});
         QCOMPARE(commands, invocations);
         QVERIFY(!QFile::exists(QStringLiteral("pwned")));
         // A command that changed the devices lists again; one that failed does not.
         QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
-        if (message.startsWith(QStringLiteral("Successfully")) && command == QLatin1String("rename"))
+        if (message.startsWith(QStringLiteral("Successfully")) && verb == simctl::DeviceVerb::Rename)
             QCOMPARE(listed(page, udid)->name, hostileNameTrimmed + QStringLiteral(" (iOS.18.2)"));
-        if (message.startsWith(QStringLiteral("Successfully")) && command == QLatin1String("delete"))
+        if (message.startsWith(QStringLiteral("Successfully")) && verb == simctl::DeviceVerb::Remove)
             QVERIFY(!listed(page, udid));
     }
 
     // A new device, made whole or as a copy, is listed and named to the page, which shows its card.
     void madeDevicesAreListedAndNamed_data()
     {
-        QTest::addColumn<QString>("command");
+        QTest::addColumn<simctl::DeviceVerb>("verb");
         QTest::addColumn<QString>("udid");
-        QTest::newRow("create") << "create" << QString();
-        QTest::newRow("duplicate") << "duplicate" << shutDown;
+        QTest::newRow("create") << simctl::DeviceVerb::Create << QString();
+        QTest::newRow("duplicate") << simctl::DeviceVerb::Duplicate << shutDown;
     }
     void madeDevicesAreListedAndNamed()
     {
-        QFETCH(QString, command);
+        QFETCH(simctl::DeviceVerb, verb);
         QFETCH(QString, udid);
         SimulatorListPageState page;
         listOnce(page);
         QSignalSpy created(&page, &SimulatorListPageState::simulatorCreated);
 
-        const QString message = messageOf(page, command, udid, hostileName);
+        const QString message = messageOf(page, verb, udid, hostileName);
         // Told once the list holds it.
         QTRY_COMPARE_WITH_TIMEOUT(created.count(), 1, operationTimeLimitMs);
         const QString made = created.value(0).value(0).toString();
         QVERIFY(!made.isEmpty() && made != udid);
-        if (command == QLatin1String("create"))
+        if (verb == simctl::DeviceVerb::Create)
             QCOMPARE(message, "Successfully created simulator with UUID: " + made);
         QVERIFY(listed(page, made));
         QCOMPARE(listed(page, made)->name, hostileNameTrimmed + QStringLiteral(" (iOS.18.2)"));
@@ -186,33 +194,33 @@ private slots:
     // The tool's own words follow the prefix of each command; nothing is listed after a failure.
     void failuresSayWhatTheToolSaid_data()
     {
-        QTest::addColumn<QString>("command");
+        QTest::addColumn<simctl::DeviceVerb>("verb");
         QTest::addColumn<QString>("udid");
         QTest::addColumn<QByteArrayList>("environment");
         QTest::addColumn<QString>("message");
         const QString stateError = QStringLiteral("An error was encountered processing the command "
                                                   "(domain=com.apple.CoreSimulator.SimError, code=405):\n");
         QTest::newRow("rename of an unknown device")
-            << "rename"
-            << "gone" << QByteArrayList{} << "Error renaming simulator: Invalid device: gone\n";
+            << simctl::DeviceVerb::Rename << "gone" << QByteArrayList{}
+            << "Error renaming simulator: Invalid device: gone\n";
         QTest::newRow("duplicate of a booted device")
-            << "duplicate" << booted << QByteArrayList{}
+            << simctl::DeviceVerb::Duplicate << booted << QByteArrayList{}
             << "Error duplicating simulator: " + stateError +
                    "Unable to clone device in current state: Booted\n";
         QTest::newRow("erase that the tool refuses")
-            << "erase" << shutDown
+            << simctl::DeviceVerb::Erase << shutDown
             << QByteArrayList{"VELKARO_SIMULATED_ERASE_EXIT_CODE=149",
                               "VELKARO_SIMULATED_ERASE_STDERR=" + stateError.toUtf8() +
                                   "Unable to erase contents and settings in current state: Booted\n"}
             << "Error erasing simulator: " + stateError +
                    "Unable to erase contents and settings in current state: Booted\n";
         QTest::newRow("erase of a booted device whose shutdown fails")
-            << "erase" << booted
+            << simctl::DeviceVerb::Erase << booted
             << QByteArrayList{"VELKARO_SIMULATED_SHUTDOWN_EXIT_CODE=1",
                               "VELKARO_SIMULATED_SHUTDOWN_STDERR=stuck\n"}
             << "Error erasing simulator: stuck\n";
         QTest::newRow("delete that the tool refuses")
-            << "delete" << booted
+            << simctl::DeviceVerb::Remove << booted
             << QByteArrayList{"VELKARO_SIMULATED_DELETE_EXIT_CODE=1",
                               "VELKARO_SIMULATED_DELETE_STDERR=An error was encountered processing the "
                               "command "
@@ -220,7 +228,7 @@ private slots:
             << "Error deleting simulator: An error was encountered processing the command "
                "(domain=NSCocoaErrorDomain, code=513):\n“X” couldn’t be removed.\n";
         QTest::newRow("create of a pair that does not go together")
-            << "create" << iOS17 << QByteArrayList{}
+            << simctl::DeviceVerb::Create << iOS17 << QByteArrayList{}
             << "Error creating simulator: An error was encountered processing the command "
                "(domain=com.apple.CoreSimulator.SimError, code=403):\nIncompatible device\nUnable to create "
                "a "
@@ -228,7 +236,7 @@ private slots:
                "runtime: "
                "iOS 17.5 (17.5 - 21F79) - com.apple.CoreSimulator.SimRuntime.iOS-17-5\n";
         QTest::newRow("delete unavailable that the tool refuses")
-            << "delete unavailable" << QString()
+            << simctl::DeviceVerb::RemoveUnavailable << QString()
             << QByteArrayList{"VELKARO_SIMULATED_DELETE_EXIT_CODE=164",
                               "VELKARO_SIMULATED_DELETE_STDERR=Errors encountered while deleting multiple "
                               "devices.\n"}
@@ -236,7 +244,7 @@ private slots:
     }
     void failuresSayWhatTheToolSaid()
     {
-        QFETCH(QString, command);
+        QFETCH(simctl::DeviceVerb, verb);
         QFETCH(QString, udid);
         QFETCH(QByteArrayList, environment);
         QFETCH(QString, message);
@@ -246,7 +254,7 @@ private slots:
         QSignalSpy loading(&page, &SimulatorListPageState::isLoadingChanged);
         QSignalSpy created(&page, &SimulatorListPageState::simulatorCreated);
 
-        QCOMPARE(messageOf(page, command, udid, QStringLiteral("Name")), message);
+        QCOMPARE(messageOf(page, verb, udid, QStringLiteral("Name")), message);
         QCOMPARE(loading.count(), 0);
         QCOMPARE(created.count(), 0);
     }
@@ -258,11 +266,52 @@ private slots:
         listOnce(page);
         QFile::remove(log());
         QSignalSpy messages(&page, &SimulatorListPageState::messageShown);
-        for (const char* command : {"rename", "duplicate", "create"})
-            run(page, QString::fromLatin1(command), shutDown, QStringLiteral(" \t\n "));
+        for (const simctl::DeviceVerb verb :
+             {simctl::DeviceVerb::Rename, simctl::DeviceVerb::Duplicate, simctl::DeviceVerb::Create})
+            run(page, verb, shutDown, QStringLiteral(" \t\n "));
         QTest::qWait(200);
         QCOMPARE(messages.count(), 0);
         QCOMPARE(loggedInvocations(log()), QList<QStringList>{});
+    }
+
+    // Each command names itself, then the command line that could not start and where it ran.
+    void missingToolTellsTheStartError_data()
+    {
+        QTest::addColumn<simctl::DeviceVerb>("verb");
+        QTest::addColumn<QString>("udid");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("boot") << simctl::DeviceVerb::Boot << "ABC"
+                              << "Error booting simulator: xcrun simctl boot ABC --arch=x86_64, error: ";
+        QTest::newRow("shut down") << simctl::DeviceVerb::ShutDown << "A B"
+                                   << "Error shutting down simulator: xcrun simctl shutdown \"A B\", error: ";
+        QTest::newRow("rename") << simctl::DeviceVerb::Rename << "A B"
+                                << "Error renaming simulator: xcrun simctl rename \"A B\" Name, error: ";
+        QTest::newRow("duplicate") << simctl::DeviceVerb::Duplicate << "A B"
+                                   << "Error duplicating simulator: xcrun simctl clone \"A B\" Name, error: ";
+        QTest::newRow("erase") << simctl::DeviceVerb::Erase << "A B"
+                               << "Error erasing simulator: xcrun simctl erase \"A B\", error: ";
+        QTest::newRow("delete") << simctl::DeviceVerb::Remove << "A B"
+                                << "Error deleting simulator: xcrun simctl delete \"A B\", error: ";
+        QTest::newRow("create") << simctl::DeviceVerb::Create << QString()
+                                << "Error creating simulator: xcrun simctl create Name " + iPhone16 + " " +
+                                       iOS18 + ", error: ";
+        QTest::newRow("delete unavailable")
+            << simctl::DeviceVerb::RemoveUnavailable << QString()
+            << "Error deleting unavailable simulators: xcrun simctl delete unavailable, error: ";
+    }
+    void missingToolTellsTheStartError()
+    {
+        QFETCH(simctl::DeviceVerb, verb);
+        QFETCH(QString, udid);
+        QFETCH(QString, expected);
+        const QByteArray path = qgetenv("PATH");
+        const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+        qputenv("PATH", m_folder.path().toUtf8());
+        SimulatorListPageState page;
+
+        const QString message = messageOf(page, verb, udid, QStringLiteral("Name"));
+        QVERIFY2(message.startsWith(expected), qPrintable(message));
+        QVERIFY(message.endsWith(QStringLiteral(", workingDirectory: ") + QDir::currentPath()));
     }
 
     // A deleted favourite leaves the stored favourites, and the others stay.
@@ -273,7 +322,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
         page.toggleFavorite(shutDown);
         page.toggleFavorite(booted);
-        QCOMPARE(messageOf(page, QStringLiteral("delete"), shutDown, {}),
+        QCOMPARE(messageOf(page, simctl::DeviceVerb::Remove, shutDown, {}),
                  "Successfully deleted simulator with UUID: " + shutDown);
         QCOMPARE(page.favoriteSimulators(), QStringList{booted});
         QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);

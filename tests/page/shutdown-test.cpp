@@ -23,7 +23,7 @@ private:
     static QString shutDown(SimulatorListPageState& page, const QString& udid)
     {
         QSignalSpy messages(&page, &SimulatorListPageState::messageShown);
-        page.shutdownSimulator(udid);
+        page.run(simctl::DeviceVerb::ShutDown, udid);
         [[maybe_unused]] const bool told = messages.wait(operationTimeLimitMs) || !messages.isEmpty();
         return messages.value(0).value(0).toString();
     }
@@ -74,17 +74,6 @@ private slots:
         QSignalSpy loading(&page, &SimulatorListPageState::isLoadingChanged);
         QCOMPARE(shutDown(page, udid), expected);
         QCOMPARE(loading.count(), 0);
-    }
-
-    void missingToolTellsTheStartError()
-    {
-        qputenv("PATH", m_folder.path().toUtf8());
-        SimulatorListPageState page;
-        const QString message = shutDown(page, QStringLiteral("A B"));
-        const QString prefix =
-            QStringLiteral("Error shutting down simulator: xcrun simctl shutdown \"A B\", error: ");
-        QVERIFY2(message.startsWith(prefix), qPrintable(message));
-        QVERIFY(message.endsWith(QStringLiteral(", workingDirectory: ") + QDir::currentPath()));
     }
 };
 

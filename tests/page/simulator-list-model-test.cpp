@@ -137,6 +137,41 @@ private slots:
         }
     }
 
+    // The device's own name is the listed name without its last parentheses, the runtime's, and
+    // follows a rename with the listed name.
+    void deviceNameLeavesOutTheRuntime_data()
+    {
+        QTest::addColumn<QString>("listedName");
+        QTest::addColumn<QString>("deviceName");
+        QTest::newRow("plain") << "iPhone 16 (iOS.18.2)"
+                               << "iPhone 16";
+        QTest::newRow("parentheses of its own") << "Work (old) (iOS.17.5)"
+                                                << "Work (old)";
+        QTest::newRow("its own last parenthesis unclosed") << "Work ( (iOS.17.5)"
+                                                           << "Work (";
+        QTest::newRow("lines") << "two\nlines (iOS.18.2)"
+                               << "two\nlines";
+        QTest::newRow("a runtime without a blank before it") << "Work(iOS.18.2)"
+                                                             << "Work(iOS.18.2)";
+        QTest::newRow("no runtime") << "Work"
+                                    << "Work";
+    }
+    void deviceNameLeavesOutTheRuntime()
+    {
+        QFETCH(QString, listedName);
+        QFETCH(QString, deviceName);
+        SimulatorListModel list;
+        list.replace(
+            {{QStringLiteral("A"), QStringLiteral("Before (iOS.18.2)"), QStringLiteral("Shutdown")}});
+        QSignalSpy changes(&list, &QAbstractItemModel::dataChanged);
+
+        list.update({{QStringLiteral("A"), listedName, QStringLiteral("Shutdown")}});
+
+        QCOMPARE(list.index(0).data(SimulatorListModel::DeviceNameRole).toString(), deviceName);
+        QCOMPARE(changes.count(), 1);
+        QVERIFY(changes.value(0).value(2).value<QList<int>>().contains(SimulatorListModel::DeviceNameRole));
+    }
+
     // A boot in progress is the device's, whatever list shows it: a new list keeps it, and it ends
     // only with the last of its boots.
     void bootsInProgressOutliveNewLists()

@@ -23,6 +23,7 @@
 #include "page/simulator-list-page-state.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -70,15 +71,29 @@ bool openMenuOfFirstBootedCard(QQuickWindow* window)
 bool openDialog(SimulatorListPageState* page, const QString& action)
 {
     auto* pageItem = page->parent();
-    if (action == QLatin1String("delete-unavailable"))
-        return QMetaObject::invokeMethod(pageItem, "askToDeleteUnavailable");
     if (action.startsWith(QLatin1String("new-device")))
         return QMetaObject::invokeMethod(pageItem, "askForNewDevice");
-    for (const simctl::SimulatorDevice& device : page->simulators()->devices())
-        if (device.state == QLatin1String("Booted"))
-            return QMetaObject::invokeMethod(pageItem, "askAbout", Q_ARG(QString, action),
-                                             Q_ARG(QString, device.udid), Q_ARG(QString, device.name),
-                                             Q_ARG(bool, true));
+    const QHash<QString, simctl::DeviceVerb> verbs{
+        {QStringLiteral("rename"), simctl::DeviceVerb::Rename},
+        {QStringLiteral("duplicate"), simctl::DeviceVerb::Duplicate},
+        {QStringLiteral("erase"), simctl::DeviceVerb::Erase},
+        {QStringLiteral("delete"), simctl::DeviceVerb::Remove},
+        {QStringLiteral("delete-unavailable"), simctl::DeviceVerb::RemoveUnavailable},
+    };
+    const int verb = static_cast<int>(verbs.value(action, simctl::DeviceVerb::Remove));
+    if (action == QLatin1String("delete-unavailable"))
+        return QMetaObject::invokeMethod(pageItem, "askAbout", Q_ARG(int, verb), Q_ARG(QString, QString()),
+                                         Q_ARG(QString, QString()), Q_ARG(bool, false));
+    const SimulatorListModel* devices = page->simulators();
+    for (int row = 0; row < devices->rowCount(); ++row) {
+        const QModelIndex device = devices->index(row);
+        if (device.data(SimulatorListModel::StateRole).toString() == QLatin1String("Booted"))
+            return QMetaObject::invokeMethod(
+                pageItem, "askAbout", Q_ARG(int, verb),
+                Q_ARG(QString, device.data(SimulatorListModel::UdidRole).toString()),
+                Q_ARG(QString, device.data(SimulatorListModel::DeviceNameRole).toString()),
+                Q_ARG(bool, true));
+    }
     return false;
 }
 
