@@ -5,9 +5,7 @@ import QtQuick
 import Velkaro
 import Velkaro.Material
 
-// The listed body: a card for each device that the page state shows. A file of its own so that the
-// page reads the cards' components when the first listing arrives rather than before its first
-// frame.
+// The listed body: a card for each device that the page state shows.
 // Where the system's keyboard setting lets Tab reach only text fields and lists (macOS unless its
 // Keyboard navigation is on), the list itself is the stop and hands the focus to its current card;
 // everything on a card is then reached by the card's keys. Elsewhere every card and button is a stop
@@ -15,15 +13,17 @@ import Velkaro.Material
 ListView {
     id: list
 
-    property SimulatorListPage page
-    readonly property SimulatorListPageState pageState: page?.pageState ?? null
+    required property SimulatorListPageState pageState
+
+    // A command of a device's life that the page asks the user about first.
+    signal lifeActionAsked(string action, string udid, string listedName, bool isBooted)
 
     objectName: "simulatorList"
     activeFocusOnTab: !TabStops.reachEveryControl
     Accessible.role: Accessible.List
     Accessible.name: qsTr("Devices")
 
-    model: pageState?.shownSimulators ?? null
+    model: pageState.shownSimulators
     clip: true
     reuseItems: true
     boundsBehavior: Flickable.StopAtBounds
@@ -106,7 +106,7 @@ ListView {
 
     function askAboutMenuCard(action: string) {
         const card = cardMenu.card
-        list.page.askAbout(action, card.udid, card.name, card.isBooted)
+        list.lifeActionAsked(action, card.udid, card.name, card.isBooted)
     }
 
     // A device that the user made is shown and focused as soon as the list holds it.

@@ -52,39 +52,26 @@ Item {
             objectName: "moreButton"
             glyph: MaterialIcons.moreVert
             Accessible.name: qsTr("More")
-            onClicked: {
-                page.loadDialogs()
-                page.moreMenuAsked(moreButton)
-            }
+            onClicked: page.dialogs().openMoreMenu(moreButton)
         }
     }
 
-    // What the page asks the user, answered by PageDialogs.qml. That file is loaded by name when
-    // first asked for, and nothing here names its type, since a named type is read with all of its
-    // own before the first frame: the requests go to it as the page's signals.
-    signal lifeActionAsked(string action, string udid, string listedName, bool isBooted)
-    signal newDeviceAsked()
-    signal deleteUnavailableAsked()
-    signal moreMenuAsked(Item button)
-
-    function loadDialogs() {
-        if (!dialogsLoader.item)
-            dialogsLoader.setSource("PageDialogs.qml", { page: page })
+    // What the page asks the user, in the dialogs, which are made when first asked for.
+    function dialogs(): PageDialogs {
+        dialogsPart.needed = true
+        return dialogsPart.item as PageDialogs
     }
 
     function askAbout(action: string, udid: string, listedName: string, isBooted: bool) {
-        page.loadDialogs()
-        page.lifeActionAsked(action, udid, listedName, isBooted)
+        page.dialogs().askAbout(action, udid, listedName, isBooted)
     }
 
     function askForNewDevice() {
-        page.loadDialogs()
-        page.newDeviceAsked()
+        page.dialogs().askForNewDevice()
     }
 
     function askToDeleteUnavailable() {
-        page.loadDialogs()
-        page.deleteUnavailableAsked()
+        page.dialogs().askToDeleteUnavailable()
     }
 
     // The search bar is built when the filter first opens, since the first frame has no use for it,
@@ -92,17 +79,21 @@ Item {
     Item {
         id: searchStrip
 
-        readonly property Item searchBar: searchBarLoader.item as Item
+        readonly property Item searchBar: searchBarPart.item
 
         anchors { left: parent.left; right: parent.right; top: topBar.bottom }
         height: listState.isFilterOpen && searchBar ? searchBar.implicitHeight + 16 : 0
         visible: listState.isFilterOpen
 
-        Loader {
-            id: searchBarLoader
+        DeferredPart {
+            id: searchBarPart
             anchors { fill: parent; leftMargin: 16; rightMargin: 16; topMargin: 8; bottomMargin: 8 }
-            active: listState.isFilterOpen || searchBarLoader.item !== null
-            Component.onCompleted: setSource("FilterSearchBar.qml", { pageState: listState })
+            needed: listState.isFilterOpen
+            keptOnceMade: true
+
+            FilterSearchBar {
+                pageState: listState
+            }
         }
 
         // Opening the filter puts the cursor in it, from the keyboard or the search button alike.
@@ -129,26 +120,19 @@ Item {
         onActivated: page.askForNewDevice()
     }
 
-    // The body that the state calls for: each is built when the state comes to it and goes when the
-    // state moves on. The loading and placeholder bodies are Instantiators, hidden at once and
-    // deleted soon after, because Qt 6.4's Loader builds a component in a context of its own, which
-    // it refuses for the components of a bound file. The failed and listed bodies are files of their
-    // own that Loaders load by name, so that their types are read when first needed rather than
-    // before the first frame.
+    // The body that the state calls for: each is made when the state comes to it and goes when the
+    // state moves on.
     Item {
         id: body
         objectName: "body"
         anchors { left: parent.left; right: parent.right; top: searchStrip.bottom; bottom: parent.bottom }
 
-        Instantiator {
-            id: loadingBody
-            active: listState.bodyState === SimulatorListPageState.Loading
+        DeferredPart {
+            anchors.fill: parent
+            needed: listState.bodyState === SimulatorListPageState.Loading
 
             Item {
                 id: loadingPage
-                parent: body
-                anchors.fill: parent
-                visible: loadingBody.active
 
                 CircularProgressIndicator {
                     id: progressIndicator
@@ -156,17 +140,16 @@ Item {
                     anchors.centerIn: parent
                 }
 
-                // Built once the listing is slow, since most starts never show it and laying out
+                // Made once the listing is slow, since most starts never show it and laying out
                 // a wrapped paragraph is a good part of the first frame.
-                Instantiator {
-                    active: listState.isListingSlow
+                DeferredPart {
+                    x: (loadingPage.width - width) / 2
+                    y: progressIndicator.y + progressIndicator.height + 24
+                    width: Math.min(loadingPage.width - 64, 480)
+                    needed: listState.isListingSlow
 
                     Text {
                         objectName: "slowListingText"
-                        parent: loadingPage
-                        x: (loadingPage.width - width) / 2
-                        y: progressIndicator.y + progressIndicator.height + 24
-                        width: Math.min(loadingPage.width - 64, 480)
                         text: qsTr("Still waiting for the developer tools. This usually means that the simulator "
                                    + "service is busy or stuck, or that Xcode is waiting to finish its first launch.")
                         textFormat: Text.PlainText
@@ -181,24 +164,23 @@ Item {
             }
         }
 
-        Loader {
-            id: failedBody
+        DeferredPart {
             anchors.fill: parent
-            active: listState.bodyState === SimulatorListPageState.Failed
-            Component.onCompleted: setSource("ListingFailedBody.qml", { pageState: listState })
+            needed: listState.bodyState === SimulatorListPageState.Failed
+
+            ListingFailedBody {
+                pageState: listState
+            }
         }
 
         // Nothing to list: the tools report no device, or the filter lets none through.
-        Instantiator {
+        DeferredPart {
             id: placeholderBody
             readonly property bool isEmpty: listState.bodyState === SimulatorListPageState.Empty
-            active: isEmpty || listState.bodyState === SimulatorListPageState.NoMatch
+            anchors.fill: parent
+            needed: isEmpty || listState.bodyState === SimulatorListPageState.NoMatch
 
             Item {
-                parent: body
-                anchors.fill: parent
-                visible: placeholderBody.active
-
                 Text {
                     objectName: placeholderBody.isEmpty ? "emptyText" : "noMatchText"
                     anchors.centerIn: parent
@@ -216,16 +198,24 @@ Item {
             }
         }
 
-        Loader {
-            id: listedBody
+        DeferredPart {
             anchors.fill: parent
-            active: listState.bodyState === SimulatorListPageState.Listed
-            Component.onCompleted: setSource("SimulatorList.qml", { page: page })
+            needed: listState.bodyState === SimulatorListPageState.Listed
+
+            SimulatorList {
+                pageState: listState
+                onLifeActionAsked: (action, udid, listedName, isBooted) =>
+                                   page.askAbout(action, udid, listedName, isBooted)
+            }
         }
     }
 
-    Loader {
-        id: dialogsLoader
+    DeferredPart {
+        id: dialogsPart
         anchors.fill: parent
+
+        PageDialogs {
+            pageState: listState
+        }
     }
 }
