@@ -6,7 +6,8 @@ import Velkaro
 import Velkaro.Material
 
 // The filter's search bar: what the user types filters the list as they type, and closing it closes
-// the filter. The page makes it when the filter first opens.
+// the filter. A file of its own, loaded by name when the filter first opens, so that the first
+// frame does not read the search bar's type.
 SearchBar {
     id: bar
 

@@ -6,24 +6,33 @@ import Velkaro
 import Velkaro.Material
 
 // What the page asks with, in front of it: the dialogs of a device's life, New Device, and the top
-// bar's More menu. The page makes them when first asked, so that the first frame makes no dialog or
-// menu.
+// bar's More menu. A file of its own, which the page loads by name when first asked, so that the
+// types of dialogs and menus are not read before the first frame; the page's requests reach it as
+// the page's signals.
 Item {
     id: dialogs
 
-    required property SimulatorListPageState pageState
+    required property SimulatorListPage page
+    readonly property SimulatorListPageState pageState: page.pageState
 
     // The device and the command that the open dialog asks about.
     property string askedAction
     property string askedUdid
 
-    function askForNewDevice() {
-        newDeviceDialog.open()
-    }
-
-    // Under the button that asked for it.
-    function openMoreMenu(button: Item) {
-        moreMenu.popup(button, 0, button.height)
+    Connections {
+        target: dialogs.page
+        function onLifeActionAsked(action: string, udid: string, listedName: string, isBooted: bool) {
+            dialogs.askAbout(action, udid, listedName, isBooted)
+        }
+        function onNewDeviceAsked() {
+            newDeviceDialog.open()
+        }
+        function onDeleteUnavailableAsked() {
+            dialogs.askToDeleteUnavailable()
+        }
+        function onMoreMenuAsked(button: Item) {
+            moreMenu.popup(button, 0, button.height)
+        }
     }
 
     // Asks before a device's rename, duplicate, erase or delete. The name that the tools list carries

@@ -5,7 +5,9 @@ import QtQuick
 import Velkaro
 import Velkaro.Material
 
-// The listed body: a card for each device that the page state shows.
+// The listed body: a card for each device that the page state shows. A file of its own so that the
+// page reads the cards' components when the first listing arrives rather than before its first
+// frame.
 // Where the system's keyboard setting lets Tab reach only text fields and lists (macOS unless its
 // Keyboard navigation is on), the list itself is the stop and hands the focus to its current card;
 // everything on a card is then reached by the card's keys. Elsewhere every card and button is a stop
@@ -13,10 +15,8 @@ import Velkaro.Material
 ListView {
     id: list
 
-    required property SimulatorListPageState pageState
-
-    // A command of a device's life that the page asks the user about first.
-    signal lifeActionAsked(string action, string udid, string listedName, bool isBooted)
+    required property SimulatorListPage page
+    readonly property SimulatorListPageState pageState: page.pageState
 
     objectName: "simulatorList"
     activeFocusOnTab: !TabStops.reachEveryControl
@@ -106,7 +106,7 @@ ListView {
 
     function askAboutMenuCard(action: string) {
         const card = cardMenu.card
-        list.lifeActionAsked(action, card.udid, card.name, card.isBooted)
+        list.page.askAbout(action, card.udid, card.name, card.isBooted)
     }
 
     // A device that the user made is shown and focused as soon as the list holds it.

@@ -52,26 +52,39 @@ Item {
             objectName: "moreButton"
             glyph: MaterialIcons.moreVert
             Accessible.name: qsTr("More")
-            onClicked: page.dialogs().openMoreMenu(moreButton)
+            onClicked: {
+                page.loadDialogs()
+                page.moreMenuAsked(moreButton)
+            }
         }
     }
 
-    // What the page asks the user, in the dialogs, which are made when first asked for.
-    function dialogs(): PageDialogs {
-        dialogsPart.needed = true
-        return dialogsPart.item as PageDialogs
+    // What the page asks the user, answered by PageDialogs.qml. That file is loaded by name when
+    // first asked for, and nothing here names its type, since a named type is read with all of its
+    // own before the first frame: the requests go to it as the page's signals.
+    signal lifeActionAsked(string action, string udid, string listedName, bool isBooted)
+    signal newDeviceAsked()
+    signal deleteUnavailableAsked()
+    signal moreMenuAsked(Item button)
+
+    function loadDialogs() {
+        if (!dialogsLoader.item)
+            dialogsLoader.setSource("PageDialogs.qml", { page: page })
     }
 
     function askAbout(action: string, udid: string, listedName: string, isBooted: bool) {
-        page.dialogs().askAbout(action, udid, listedName, isBooted)
+        page.loadDialogs()
+        page.lifeActionAsked(action, udid, listedName, isBooted)
     }
 
     function askForNewDevice() {
-        page.dialogs().askForNewDevice()
+        page.loadDialogs()
+        page.newDeviceAsked()
     }
 
     function askToDeleteUnavailable() {
-        page.dialogs().askToDeleteUnavailable()
+        page.loadDialogs()
+        page.deleteUnavailableAsked()
     }
 
     // The search bar is built when the filter first opens, since the first frame has no use for it,
@@ -79,21 +92,17 @@ Item {
     Item {
         id: searchStrip
 
-        readonly property Item searchBar: searchBarPart.item
+        readonly property Item searchBar: searchBarLoader.item as Item
 
         anchors { left: parent.left; right: parent.right; top: topBar.bottom }
         height: listState.isFilterOpen && searchBar ? searchBar.implicitHeight + 16 : 0
         visible: listState.isFilterOpen
 
-        DeferredPart {
-            id: searchBarPart
+        Loader {
+            id: searchBarLoader
             anchors { fill: parent; leftMargin: 16; rightMargin: 16; topMargin: 8; bottomMargin: 8 }
-            needed: listState.isFilterOpen
-            keptOnceMade: true
-
-            FilterSearchBar {
-                pageState: listState
-            }
+            active: listState.isFilterOpen || searchBarLoader.item !== null
+            Component.onCompleted: setSource("FilterSearchBar.qml", { pageState: listState })
         }
 
         // Opening the filter puts the cursor in it, from the keyboard or the search button alike.
@@ -121,7 +130,11 @@ Item {
     }
 
     // The body that the state calls for: each is made when the state comes to it and goes when the
-    // state moves on.
+    // state moves on. The loading and placeholder bodies are declared in place. The failed and
+    // listed bodies are files of their own that Loaders load by name, so that their types, and all
+    // that they name, are read when first needed rather than before the first frame: declared in
+    // place, those of the two bodies, the search bar and the dialogs came to 20 million instructions
+    // more at the first frame (13 %).
     Item {
         id: body
         objectName: "body"
@@ -164,13 +177,11 @@ Item {
             }
         }
 
-        DeferredPart {
+        Loader {
+            id: failedBody
             anchors.fill: parent
-            needed: listState.bodyState === SimulatorListPageState.Failed
-
-            ListingFailedBody {
-                pageState: listState
-            }
+            active: listState.bodyState === SimulatorListPageState.Failed
+            Component.onCompleted: setSource("ListingFailedBody.qml", { pageState: listState })
         }
 
         // Nothing to list: the tools report no device, or the filter lets none through.
@@ -198,24 +209,16 @@ Item {
             }
         }
 
-        DeferredPart {
+        Loader {
+            id: listedBody
             anchors.fill: parent
-            needed: listState.bodyState === SimulatorListPageState.Listed
-
-            SimulatorList {
-                pageState: listState
-                onLifeActionAsked: (action, udid, listedName, isBooted) =>
-                                   page.askAbout(action, udid, listedName, isBooted)
-            }
+            active: listState.bodyState === SimulatorListPageState.Listed
+            Component.onCompleted: setSource("SimulatorList.qml", { page: page })
         }
     }
 
-    DeferredPart {
-        id: dialogsPart
+    Loader {
+        id: dialogsLoader
         anchors.fill: parent
-
-        PageDialogs {
-            pageState: listState
-        }
     }
 }

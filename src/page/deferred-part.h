@@ -11,7 +11,11 @@
 // of the parts that it does not show. The part is declared in place, as the one child of a
 // DeferredPart, so that its properties are checked where they are set:
 //
-//     DeferredPart { anchors.fill: parent; needed: failed; ListingFailedBody { pageState: state } }
+//     DeferredPart { anchors.fill: parent; needed: state.isListingSlow; Text { text: qsTr("…") } }
+//
+// The types that the part names are read with the file that declares it, before its first frame:
+// a part that names many types of its own is cheaper in a file of its own that a Loader loads by
+// name when first needed.
 //
 // The part is made in the context that declares it, as Qt 6.4 requires of the components of a file
 // with bound components, which Loader refuses. It fills the DeferredPart, whose implicit size is
