@@ -29,7 +29,8 @@ std::optional<ListingRemedy> remedyForToolAnswer(const CommandResult& result)
         return ListingRemedy{ListingTrouble::NoDeveloperDirectory, selectXcode};
     if (says(error, QLatin1StringView("Xcode license")) ||
         says(error, QLatin1StringView("xcodebuild -license")))
-        return ListingRemedy{ListingTrouble::LicenseNotAccepted, QStringLiteral("sudo xcodebuild -license accept")};
+        return ListingRemedy{ListingTrouble::LicenseNotAccepted,
+                             QStringLiteral("sudo xcodebuild -license accept")};
     return std::nullopt;
 }
 

@@ -397,23 +397,27 @@ private slots:
             << QByteArray(
                    "xcrun: error: invalid active developer path (/Library/Developer/CommandLineTools), "
                    "missing xcrun at: /Library/Developer/CommandLineTools/usr/bin/xcrun\n")
-            << QStringLiteral("No developer directory is selected, or the selected one is gone. Install Xcode, "
-                              "select it in Terminal, then retry:")
+            << QStringLiteral(
+                   "No developer directory is selected, or the selected one is gone. Install Xcode, "
+                   "select it in Terminal, then retry:")
             << selectXcode;
         QTest::newRow("licence not accepted")
             << QByteArray("69")
             << QByteArray("You have not agreed to the Xcode license agreements, please run 'sudo xcodebuild "
                           "-license' from within a Terminal window to review and agree to the Xcode license "
                           "agreements.\n")
-            << QStringLiteral("The Xcode license has not been accepted yet. Accept it in Terminal, then retry:")
+            << QStringLiteral(
+                   "The Xcode license has not been accepted yet. Accept it in Terminal, then retry:")
             << QStringLiteral("sudo xcodebuild -license accept");
         QTest::newRow("not answering")
             << QByteArray() << QByteArray()
-            << QStringLiteral("The simulator service is not answering: it is often stuck after an update of "
-                              "macOS or Xcode, or Xcode has not finished its first launch (sudo xcodebuild "
-                              "-runFirstLaunch). Quit Simulator, restart the service in Terminal, then retry:")
+            << QStringLiteral(
+                   "The simulator service is not answering: it is often stuck after an update of "
+                   "macOS or Xcode, or Xcode has not finished its first launch (sudo xcodebuild "
+                   "-runFirstLaunch). Quit Simulator, restart the service in Terminal, then retry:")
             << QStringLiteral("killall -9 com.apple.CoreSimulator.CoreSimulatorService");
-        QTest::newRow("tool not found, other status") << QByteArray("1") << toolNotFound << QString() << QString();
+        QTest::newRow("tool not found, other status")
+            << QByteArray("1") << toolNotFound << QString() << QString();
         QTest::newRow("unrecognised")
             << QByteArray("149")
             << QByteArray("An error was encountered processing the command "
@@ -454,10 +458,11 @@ private slots:
 
         const QString failure = answers ? QStringLiteral("exitCode %1").arg(QString::fromLatin1(exitCode))
                                         : QStringLiteral("did not answer within 2 s");
-        verifyShownExactly(childNamed(page, QStringLiteral("errorText")),
-                           QStringLiteral("Error fetching simulators: CommandFailure(xcrun simctl list devices "
-                                          "available -j, %1, workingDirectory: %2)")
-                               .arg(failure, QDir::currentPath()));
+        verifyShownExactly(
+            childNamed(page, QStringLiteral("errorText")),
+            QStringLiteral("Error fetching simulators: CommandFailure(xcrun simctl list devices "
+                           "available -j, %1, workingDirectory: %2)")
+                .arg(failure, QDir::currentPath()));
         QQuickItem* adviceText = childNamed(page, QStringLiteral("errorHint"));
         QVERIFY(adviceText);
         QCOMPARE(adviceText->isVisible(), !advice.isEmpty());
