@@ -5,8 +5,8 @@ import QtQuick
 import Velkaro
 import Velkaro.Material
 
-// The page's body when the listing failed: the tool's words, a hint and its command where one
-// helps, and Retry.
+// The page's body when the listing failed: the tool's words, the advice of the remedy that the page
+// state names and its command where one helps, and Retry.
 Item {
     id: body
 
@@ -34,8 +34,25 @@ Item {
         Text {
             objectName: "errorHint"
             width: parent.width
-            visible: body.pageState.errorHint !== ""
-            text: body.pageState.errorHint
+            visible: text !== ""
+            text: {
+                switch (body.pageState.errorRemedy) {
+                case SimulatorListPageState.SwitchToXcode:
+                    return qsTr("The selected developer directory is the Command Line Tools, which have no "
+                                + "simulators. Select Xcode in Terminal, then retry:")
+                case SimulatorListPageState.InstallAndSelectXcode:
+                    return qsTr("No developer directory is selected, or the selected one is gone. Install "
+                                + "Xcode, select it in Terminal, then retry:")
+                case SimulatorListPageState.AcceptXcodeLicense:
+                    return qsTr("The Xcode license has not been accepted yet. Accept it in Terminal, then retry:")
+                case SimulatorListPageState.RestartSimulatorService:
+                    return qsTr("The simulator service is not answering: it is often stuck after an update of "
+                                + "macOS or Xcode, or Xcode has not finished its first launch (sudo xcodebuild "
+                                + "-runFirstLaunch). Quit Simulator, restart the service in Terminal, then retry:")
+                default:
+                    return ""
+                }
+            }
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter

@@ -2,6 +2,7 @@
 
 pragma ComponentBehavior: Bound
 import QtQuick
+import Velkaro
 import Velkaro.Material
 
 // One device on the page: its name, identifier and state, the favourite heart and Boot, and while a
@@ -196,18 +197,16 @@ Item {
                     onClicked: card.bootRequested(card.udid)
                 }
 
-                // Built while a boot runs only: a card's first frame has no use for it.
-                Instantiator {
-                    active: card.isBooting
+                // Made while a boot runs only: a card's first frame has no use for it.
+                DeferredPart {
+                    x: bootButton.x + (bootButton.width - width) / 2
+                    y: bootButton.y + bootButton.height + 4
+                    width: 20
+                    height: 20
+                    needed: card.isBooting
 
                     CircularProgressIndicator {
                         objectName: "bootProgress"
-                        // Placed rather than anchored: anchors are set before the parent is.
-                        parent: bootButton.parent
-                        x: bootButton.x + (bootButton.width - width) / 2
-                        y: bootButton.y + bootButton.height + 4
-                        width: 20
-                        height: 20
                         Accessible.name: qsTr("Booting…")
                     }
                 }

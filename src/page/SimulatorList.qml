@@ -15,15 +15,15 @@ import Velkaro.Material
 ListView {
     id: list
 
-    property SimulatorListPage page
-    readonly property SimulatorListPageState pageState: page?.pageState ?? null
+    required property SimulatorListPage page
+    readonly property SimulatorListPageState pageState: page.pageState
 
     objectName: "simulatorList"
     activeFocusOnTab: !TabStops.reachEveryControl
     Accessible.role: Accessible.List
     Accessible.name: qsTr("Devices")
 
-    model: pageState?.shownSimulators ?? null
+    model: pageState.shownSimulators
     clip: true
     reuseItems: true
     boundsBehavior: Flickable.StopAtBounds

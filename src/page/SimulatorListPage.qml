@@ -126,26 +126,23 @@ Item {
         onActivated: page.askForNewDevice()
     }
 
-    // The body that the state calls for: each is built when the state comes to it and goes when the
-    // state moves on. The loading and placeholder bodies are Instantiators, hidden at once and
-    // deleted soon after, because Qt 6.4's Loader builds a component in a context of its own, which
-    // it refuses for the components of a bound file. The failed and listed bodies are files of their
-    // own that Loaders load by name, so that their types are read when first needed rather than
-    // before the first frame.
+    // The body that the state calls for: each is made when the state comes to it and goes when the
+    // state moves on. The loading and placeholder bodies are declared in place. The failed and
+    // listed bodies are files of their own that Loaders load by name, so that their types, and all
+    // that they name, are read when first needed rather than before the first frame: declared in
+    // place, those of the two bodies, the search bar and the dialogs came to 20 million instructions
+    // more at the first frame (13 %).
     Item {
         id: body
         objectName: "body"
         anchors { left: parent.left; right: parent.right; top: searchStrip.bottom; bottom: parent.bottom }
 
-        Instantiator {
-            id: loadingBody
-            active: listState.bodyState === SimulatorListPageState.Loading
+        DeferredPart {
+            anchors.fill: parent
+            needed: listState.bodyState === SimulatorListPageState.Loading
 
             Item {
                 id: loadingPage
-                parent: body
-                anchors.fill: parent
-                visible: loadingBody.active
 
                 CircularProgressIndicator {
                     id: progressIndicator
@@ -153,17 +150,16 @@ Item {
                     anchors.centerIn: parent
                 }
 
-                // Built once the listing is slow, since most starts never show it and laying out
+                // Made once the listing is slow, since most starts never show it and laying out
                 // a wrapped paragraph is a good part of the first frame.
-                Instantiator {
-                    active: listState.isListingSlow
+                DeferredPart {
+                    x: (loadingPage.width - width) / 2
+                    y: progressIndicator.y + progressIndicator.height + 24
+                    width: Math.min(loadingPage.width - 64, 480)
+                    needed: listState.isListingSlow
 
                     Text {
                         objectName: "slowListingText"
-                        parent: loadingPage
-                        x: (loadingPage.width - width) / 2
-                        y: progressIndicator.y + progressIndicator.height + 24
-                        width: Math.min(loadingPage.width - 64, 480)
                         text: qsTr("Still waiting for the developer tools. This usually means that the simulator "
                                    + "service is busy or stuck, or that Xcode is waiting to finish its first launch.")
                         textFormat: Text.PlainText
@@ -186,16 +182,13 @@ Item {
         }
 
         // Nothing to list: the tools report no device, or the filter lets none through.
-        Instantiator {
+        DeferredPart {
             id: placeholderBody
             readonly property bool isEmpty: listState.bodyState === SimulatorListPageState.Empty
-            active: isEmpty || listState.bodyState === SimulatorListPageState.NoMatch
+            anchors.fill: parent
+            needed: isEmpty || listState.bodyState === SimulatorListPageState.NoMatch
 
             Item {
-                parent: body
-                anchors.fill: parent
-                visible: placeholderBody.active
-
                 Text {
                     objectName: placeholderBody.isEmpty ? "emptyText" : "noMatchText"
                     anchors.centerIn: parent

@@ -121,6 +121,23 @@ template <typename Change> void SimulatorListPageState::_changeState(Change&& ch
         emit bodyStateChanged();
 }
 
+SimulatorListPageState::ListingRemedy SimulatorListPageState::errorRemedy() const
+{
+    if (!_errorRemedy)
+        return ListingRemedy::NoRemedy;
+    switch (_errorRemedy->trouble) {
+    case simctl::ListingTrouble::CommandLineToolsSelected:
+        return ListingRemedy::SwitchToXcode;
+    case simctl::ListingTrouble::NoDeveloperDirectory:
+        return ListingRemedy::InstallAndSelectXcode;
+    case simctl::ListingTrouble::LicenseNotAccepted:
+        return ListingRemedy::AcceptXcodeLicense;
+    case simctl::ListingTrouble::ServiceNotAnswering:
+        return ListingRemedy::RestartSimulatorService;
+    }
+    return ListingRemedy::NoRemedy;
+}
+
 void SimulatorListPageState::_showListingStarted()
 {
     _changeState([this] {

@@ -44,8 +44,9 @@ class SimulatorListPageState : public QObject, public QQmlParserStatus {
     // Set while a listing that the user waits for has run longer than a listing should.
     Q_PROPERTY(bool isListingSlow READ isListingSlow NOTIFY isListingSlowChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
-    // What the user can do about the failure, and the command for it; empty where nothing is known.
-    Q_PROPERTY(QString errorHint READ errorHint NOTIFY errorMessageChanged)
+    // What the user can do about the failure, which the view words, and the command for it, which
+    // the view offers to copy as it is; NoRemedy and empty where nothing is known.
+    Q_PROPERTY(ListingRemedy errorRemedy READ errorRemedy NOTIFY errorMessageChanged)
     Q_PROPERTY(QString errorHintCommand READ errorHintCommand NOTIFY errorMessageChanged)
     Q_PROPERTY(BodyState bodyState READ bodyState NOTIFY bodyStateChanged)
     Q_PROPERTY(QStringList favoriteSimulators READ favoriteSimulators NOTIFY favoriteSimulatorsChanged)
@@ -57,6 +58,17 @@ public:
     // NoMatch: devices are listed, but the filter lets none of them through.
     enum class BodyState { Loading, Failed, Empty, NoMatch, Listed };
     Q_ENUM(BodyState)
+    // The remedy for a failed listing, by its cause: switch from the Command Line Tools to Xcode,
+    // install and select Xcode where no developer directory is selected, accept the Xcode licence,
+    // restart a simulator service that does not answer.
+    enum class ListingRemedy {
+        NoRemedy,
+        SwitchToXcode,
+        InstallAndSelectXcode,
+        AcceptXcodeLicense,
+        RestartSimulatorService
+    };
+    Q_ENUM(ListingRemedy)
 
     explicit SimulatorListPageState(QObject* parent = nullptr);
 
@@ -68,7 +80,7 @@ public:
     [[nodiscard]] bool isLoading() const { return _isLoading; }
     [[nodiscard]] bool isListingSlow() const { return _listings.isSlow(); }
     [[nodiscard]] QString errorMessage() const { return _errorMessage.value_or(QString()); }
-    [[nodiscard]] QString errorHint() const { return _errorRemedy ? _errorRemedy->advice : QString(); }
+    [[nodiscard]] ListingRemedy errorRemedy() const;
     [[nodiscard]] QString errorHintCommand() const
     {
         return _errorRemedy ? _errorRemedy->command : QString();

@@ -23,20 +23,14 @@ std::optional<ListingRemedy> remedyForToolAnswer(const CommandResult& result)
     const QString error = result.standardError();
     if (result.exitCode == toolNotFound &&
         says(error, QLatin1StringView(R"(unable to find utility "simctl")")))
-        return ListingRemedy{
-            QStringLiteral("The selected developer directory is the Command Line Tools, which have no "
-                           "simulators. Select Xcode in Terminal, then retry:"),
-            selectXcode};
+        return ListingRemedy{ListingTrouble::CommandLineToolsSelected, selectXcode};
     if (says(error, QLatin1StringView("invalid active developer path")) ||
         says(error, QLatin1StringView("no developer tools were found")))
-        return ListingRemedy{QStringLiteral("No developer directory is selected, or the selected one is "
-                                            "gone. Install Xcode, select it in Terminal, then retry:"),
-                             selectXcode};
+        return ListingRemedy{ListingTrouble::NoDeveloperDirectory, selectXcode};
     if (says(error, QLatin1StringView("Xcode license")) ||
         says(error, QLatin1StringView("xcodebuild -license")))
-        return ListingRemedy{
-            QStringLiteral("The Xcode license has not been accepted yet. Accept it in Terminal, then retry:"),
-            QStringLiteral("sudo xcodebuild -license accept")};
+        return ListingRemedy{ListingTrouble::LicenseNotAccepted,
+                             QStringLiteral("sudo xcodebuild -license accept")};
     return std::nullopt;
 }
 
@@ -45,11 +39,8 @@ std::optional<ListingRemedy> remedyForToolAnswer(const CommandResult& result)
 std::optional<ListingRemedy> remedyForListingFailure(const std::exception& failure)
 {
     if (dynamic_cast<const CommandTimeoutFailure*>(&failure))
-        return ListingRemedy{
-            QStringLiteral("The simulator service is not answering: it is often stuck after an update of "
-                           "macOS or Xcode, or Xcode has not finished its first launch (sudo xcodebuild "
-                           "-runFirstLaunch). Quit Simulator, restart the service in Terminal, then retry:"),
-            QStringLiteral("killall -9 com.apple.CoreSimulator.CoreSimulatorService")};
+        return ListingRemedy{ListingTrouble::ServiceNotAnswering,
+                             QStringLiteral("killall -9 com.apple.CoreSimulator.CoreSimulatorService")};
     if (const auto* commandFailure = dynamic_cast<const CommandFailure*>(&failure);
         commandFailure && commandFailure->result())
         return remedyForToolAnswer(*commandFailure->result());

@@ -9,10 +9,23 @@
 
 namespace simctl {
 
-// What the user can do about a failed listing: advice in a sentence or two, and the one command of
-// it, which the page offers to copy into a terminal.
+// Why a listing failed, among the causes that the user can remedy. The view words the advice for
+// each; this layer only recognises the cause.
+enum class ListingTrouble {
+    // The selected developer directory is the Command Line Tools, which have no simulators.
+    CommandLineToolsSelected,
+    // No developer directory is selected, or the selected one is gone.
+    NoDeveloperDirectory,
+    // The Xcode licence has not been accepted.
+    LicenseNotAccepted,
+    // The simulator service did not answer within the listing's time limit.
+    ServiceNotAnswering,
+};
+
+// What the user can do about a failed listing: its cause, and the one command of the remedy, which
+// the page offers to copy into a terminal.
 struct ListingRemedy {
-    QString advice;
+    ListingTrouble trouble;
     QString command;
 };
 

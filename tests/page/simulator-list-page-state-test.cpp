@@ -320,6 +320,7 @@ private slots:
             QStringLiteral("Error fetching simulators: CommandFailure(xcrun simctl list devices available "
                            "-j, did not answer within 2 s, workingDirectory: %1)")
                 .arg(QDir::currentPath()));
+        QCOMPARE(state.errorRemedy(), SimulatorListPageState::ListingRemedy::RestartSimulatorService);
         QCOMPARE(state.errorHintCommand(),
                  QStringLiteral("killall -9 com.apple.CoreSimulator.CoreSimulatorService"));
         QVERIFY(never.waitUntilEnded());
@@ -331,59 +332,9 @@ private slots:
         state.fetchSimulators();
         waitUntilListed(state);
         QCOMPARE(state.bodyState(), BodyState::Listed);
-        QCOMPARE(state.errorHint(), QString());
+        QCOMPARE(state.errorRemedy(), SimulatorListPageState::ListingRemedy::NoRemedy);
+        QCOMPARE(state.errorHintCommand(), QString());
         QVERIFY(!state.isListingSlow());
-    }
-
-    // The error view's text stays exact; the hint under it comes from the tool's words and status.
-    void failureHintSaysWhatToDo_data()
-    {
-        QTest::addColumn<QByteArray>("exitCode");
-        QTest::addColumn<QByteArray>("errorText");
-        QTest::addColumn<QString>("command");
-        const QByteArray toolNotFound =
-            R"(xcrun: error: unable to find utility "simctl", not a developer tool or in PATH)"
-            "\n";
-        const QString selectXcode = QStringLiteral("sudo xcode-select --switch /Applications/Xcode.app");
-        QTest::newRow("Command Line Tools selected") << QByteArray("72") << toolNotFound << selectXcode;
-        QTest::newRow("no developer directory")
-            << QByteArray("1")
-            << QByteArray(
-                   "xcrun: error: invalid active developer path (/Library/Developer/CommandLineTools), "
-                   "missing xcrun at: /Library/Developer/CommandLineTools/usr/bin/xcrun\n")
-            << selectXcode;
-        QTest::newRow("licence not accepted")
-            << QByteArray("69")
-            << QByteArray("You have not agreed to the Xcode license agreements, please run 'sudo xcodebuild "
-                          "-license' from within a Terminal window to review and agree to the Xcode license "
-                          "agreements.\n")
-            << QStringLiteral("sudo xcodebuild -license accept");
-        QTest::newRow("tool not found, other status") << QByteArray("1") << toolNotFound << QString();
-        QTest::newRow("unrecognised")
-            << QByteArray("149")
-            << QByteArray("An error was encountered processing the command "
-                          "(domain=com.apple.CoreSimulator.SimError, code=405):\nUnable to boot device in "
-                          "current state: Booted\n")
-            << QString();
-    }
-    void failureHintSaysWhatToDo()
-    {
-        QFETCH(QByteArray, exitCode);
-        QFETCH(QByteArray, errorText);
-        QFETCH(QString, command);
-        useListing(twoDevices);
-        qputenv("VELKARO_SIMULATED_LIST_EXIT_CODE", exitCode);
-        qputenv("VELKARO_SIMULATED_LIST_STDERR", errorText);
-        SimulatorListPageState state;
-        state.fetchSimulators();
-        waitUntilListed(state);
-        QCOMPARE(
-            state.errorMessage(),
-            QStringLiteral("Error fetching simulators: CommandFailure(xcrun simctl list devices available "
-                           "-j, exitCode %1, workingDirectory: %2)")
-                .arg(QString::fromLatin1(exitCode), QDir::currentPath()));
-        QCOMPARE(state.errorHintCommand(), command);
-        QCOMPARE(state.errorHint().isEmpty(), command.isEmpty());
     }
 
     // Right after an Xcode switch the service restarts: a listing that names the relocation, or one

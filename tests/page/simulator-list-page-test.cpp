@@ -374,6 +374,109 @@ private slots:
         }
     }
 
+    // The failed body shows the tool's words exactly, and under them the advice that fits the
+    // failure's cause, recognised by the tool's words and status, with the command of it to copy;
+    // nothing more where no advice fits.
+    void failedListingShowsTheAdviceForItsCause_data()
+    {
+        QTest::addColumn<QByteArray>("exitCode"); // none: the listing does not answer
+        QTest::addColumn<QByteArray>("errorText");
+        QTest::addColumn<QString>("advice");
+        QTest::addColumn<QString>("command");
+        const QByteArray toolNotFound =
+            R"(xcrun: error: unable to find utility "simctl", not a developer tool or in PATH)"
+            "\n";
+        const QString selectXcode = QStringLiteral("sudo xcode-select --switch /Applications/Xcode.app");
+        QTest::newRow("Command Line Tools selected")
+            << QByteArray("72") << toolNotFound
+            << QStringLiteral("The selected developer directory is the Command Line Tools, which have no "
+                              "simulators. Select Xcode in Terminal, then retry:")
+            << selectXcode;
+        QTest::newRow("no developer directory")
+            << QByteArray("1")
+            << QByteArray(
+                   "xcrun: error: invalid active developer path (/Library/Developer/CommandLineTools), "
+                   "missing xcrun at: /Library/Developer/CommandLineTools/usr/bin/xcrun\n")
+            << QStringLiteral(
+                   "No developer directory is selected, or the selected one is gone. Install Xcode, "
+                   "select it in Terminal, then retry:")
+            << selectXcode;
+        QTest::newRow("licence not accepted")
+            << QByteArray("69")
+            << QByteArray("You have not agreed to the Xcode license agreements, please run 'sudo xcodebuild "
+                          "-license' from within a Terminal window to review and agree to the Xcode license "
+                          "agreements.\n")
+            << QStringLiteral(
+                   "The Xcode license has not been accepted yet. Accept it in Terminal, then retry:")
+            << QStringLiteral("sudo xcodebuild -license accept");
+        QTest::newRow("not answering")
+            << QByteArray() << QByteArray()
+            << QStringLiteral(
+                   "The simulator service is not answering: it is often stuck after an update of "
+                   "macOS or Xcode, or Xcode has not finished its first launch (sudo xcodebuild "
+                   "-runFirstLaunch). Quit Simulator, restart the service in Terminal, then retry:")
+            << QStringLiteral("killall -9 com.apple.CoreSimulator.CoreSimulatorService");
+        QTest::newRow("tool not found, other status")
+            << QByteArray("1") << toolNotFound << QString() << QString();
+        QTest::newRow("unrecognised")
+            << QByteArray("149")
+            << QByteArray("An error was encountered processing the command "
+                          "(domain=com.apple.CoreSimulator.SimError, code=405):\nUnable to boot device in "
+                          "current state: Booted\n")
+            << QString() << QString();
+    }
+    void failedListingShowsTheAdviceForItsCause()
+    {
+        QFETCH(QByteArray, exitCode);
+        QFETCH(QByteArray, errorText);
+        QFETCH(QString, advice);
+        QFETCH(QString, command);
+        const bool answers = !exitCode.isEmpty();
+        if (answers) {
+            qputenv("VELKARO_SIMULATED_LIST_EXIT_CODE", exitCode);
+            qputenv("VELKARO_SIMULATED_LIST_STDERR", errorText);
+        }
+        loadRoot();
+        SimulatorListPageState* state = m_root.pageState();
+        QVERIFY(state);
+        // The start's listing answers; the refresh after it never does, and is given up.
+        SimulatedCommandHold never(m_folder, "LIST", QStringLiteral("never"));
+        if (!answers) {
+            QTRY_COMPARE_WITH_TIMEOUT(state->bodyState(), SimulatorListPageState::BodyState::Listed,
+                                      operationTimeLimitMs);
+            state->setListingTimeLimit(std::chrono::seconds(2));
+            never.holdNewRuns();
+            state->fetchSimulators();
+            never.stopHoldingNewRuns();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(state->bodyState(), SimulatorListPageState::BodyState::Failed,
+                                  operationTimeLimitMs);
+        if (!answers)
+            QVERIFY(never.waitUntilEnded());
+        QQuickItem* page = window()->contentItem();
+        QTRY_VERIFY_WITH_TIMEOUT(childNamed(page, QStringLiteral("retryButton")), operationTimeLimitMs);
+
+        const QString failure = answers ? QStringLiteral("exitCode %1").arg(QString::fromLatin1(exitCode))
+                                        : QStringLiteral("did not answer within 2 s");
+        verifyShownExactly(
+            childNamed(page, QStringLiteral("errorText")),
+            QStringLiteral("Error fetching simulators: CommandFailure(xcrun simctl list devices "
+                           "available -j, %1, workingDirectory: %2)")
+                .arg(failure, QDir::currentPath()));
+        QQuickItem* adviceText = childNamed(page, QStringLiteral("errorHint"));
+        QVERIFY(adviceText);
+        QCOMPARE(adviceText->isVisible(), !advice.isEmpty());
+        if (!advice.isEmpty())
+            verifyShownExactly(adviceText, advice);
+        QQuickItem* commandText = childNamed(page, QStringLiteral("errorHintCommand"));
+        QQuickItem* copyButton = childNamed(page, QStringLiteral("copyHintCommandButton"));
+        QVERIFY(commandText && copyButton);
+        QCOMPARE(commandText->isVisible(), !command.isEmpty());
+        QCOMPARE(copyButton->isVisible(), !command.isEmpty());
+        QCOMPARE(commandText->property("textFormat").toInt(), int(Qt::PlainText));
+        QCOMPARE(commandText->property("text").toString(), command);
+    }
+
 private:
     // The item draws exactly these characters: as plain text (never read as markup), not cut.
     static void verifyShownExactly(QQuickItem* text, const QString& expected)
