@@ -8,11 +8,14 @@
 // listing alone.
 #include "fixed-environment.h"
 #include "page/follow-up-schedule.h"
+#include "main/app-start.h"
+#include "platform/preference-store.h"
 #include "real-root.h"
 #include "run-benchmarks.h"
 #include "simctl/simulator-lister.h"
 #include "simulated-device-set.h"
 
+#include <QQmlApplicationEngine>
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QEventLoop>
@@ -41,7 +44,7 @@ class FollowingApp {
 public:
     explicit FollowingApp(QString setFolder)
         : m_setFolder(std::move(setFolder))
-        , m_window(loadRealRoot(m_engine))
+        , m_window(startApp(m_engine, m_store))
     {
         m_page = listedPage(m_window, std::chrono::duration_cast<std::chrono::milliseconds>(changeTimeLimit));
         const SimulatorListModel* model = m_page->state()->simulators();
@@ -103,6 +106,7 @@ private:
     }
 
     QString m_setFolder;
+    PreferenceStore m_store;
     QQmlApplicationEngine m_engine;
     QQuickWindow* m_window;
     std::unique_ptr<ShownPage> m_page;

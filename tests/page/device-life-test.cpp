@@ -3,7 +3,7 @@
 #include "favorites/favorite-list.h"
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
-#include "support/await-task.h"
+#include "support/page-state-test.h"
 #include "support/simulated-tools.h"
 #include "support/time-limits.h"
 
@@ -47,13 +47,11 @@ void run(SimulatorListPageState& page, const QString& command, const QString& ud
 // Renaming, duplicating, erasing, deleting and creating devices through the page state, against the
 // simulated developer tools, which change their device set as the real ones do and record every
 // argument vector.
-class DeviceLifeTest : public QObject {
+class DeviceLifeTest : public QObject, public PageStateTest {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_folder;
-
-    QString log() const { return m_folder.filePath(QStringLiteral("tools.log")); }
+    QString log() const { return toolLog(); }
 
     // Runs the command and waits for its one message.
     static QString messageOf(SimulatorListPageState& page, const QString& command, const QString& udid,
@@ -65,12 +63,6 @@ private:
         return messages.value(0).value(0).toString();
     }
 
-    static void listOnce(SimulatorListPageState& page)
-    {
-        page.fetchSimulators();
-        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
-    }
-
     static const simctl::SimulatorDevice* listed(SimulatorListPageState& page, const QString& udid)
     {
         for (const simctl::SimulatorDevice& device : page.simulators()->devices())
@@ -80,18 +72,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(m_folder.isValid());
-        resetSimulatedTools();
-        QDir(m_folder.filePath(QStringLiteral("state"))).removeRecursively();
-        useSimulatedTools(m_folder);
-        QFile::remove(log());
-        qputenv("VELKARO_SIMULATED_LOG", log().toUtf8());
-        QFile::remove(m_folder.filePath(QStringLiteral("preferences.json")));
-        PreferenceStore::setFilePath(m_folder.filePath(QStringLiteral("preferences.json")));
-        PreferenceStore::resetForTests();
-    }
+    void init() { startAfresh(); }
 
     // Identifiers and names reach the tool as arguments of their own, whatever they hold, names
     // without their outer blanks; the tool's own words come back as the message.
@@ -268,7 +249,7 @@ private slots:
     // A deleted favourite leaves the stored favourites, and the others stay.
     void deletedFavoriteLeavesTheStore()
     {
-        SimulatorListPageState page;
+        SimulatorListPageState page(environment());
         page.componentComplete();
         QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
         page.toggleFavorite(shutDown);
@@ -277,10 +258,7 @@ private slots:
                  "Successfully deleted simulator with UUID: " + shutDown);
         QCOMPARE(page.favoriteSimulators(), QStringList{booted});
         QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
-        awaitTask(PreferenceStore::open())->waitForWrites();
-        PreferenceStore::resetForTests();
-        QCOMPARE(awaitTask(PreferenceStore::open())->readTextList(favoriteSimulatorsKey),
-                 QStringList{booted});
+        QCOMPARE(storedFavorites(), QStringList{booted});
     }
 };
 
