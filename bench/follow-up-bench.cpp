@@ -15,15 +15,15 @@
 #include "main/app-start.h"
 #include "platform/preference-store.h"
 #include "real-root.h"
-#include "support/simulated-tools.h"
 #include "run-benchmarks.h"
+#include "support/simulated-tools.h"
 
-#include <QQmlApplicationEngine>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQmlApplicationEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -15,11 +15,11 @@
 #include "run-benchmarks.h"
 #include "simulated-device-set.h"
 
-#include <QQmlApplicationEngine>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QGuiApplication>
+#include <QQmlApplicationEngine>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>

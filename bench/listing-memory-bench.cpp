@@ -27,7 +27,7 @@ int listOnce(int argc, char** argv)
     QCoreApplication app(argc, argv);
     PreferenceStore store;
     store.registerPlatformFormat();
-    SimulatorListPageState page(PageEnvironment{&store});
+    SimulatorListPageState page(PageEnvironment{&store, {}});
     QObject::connect(&page, &SimulatorListPageState::isLoadingChanged, &page, [&page] {
         if (!page.isLoading())
             reportAndExit(std::to_string(page.simulators()->rowCount()));

@@ -7,19 +7,19 @@
 // frame. The app's own part is that less the quiet period, which it waits on purpose. Floor: the
 // listing alone.
 #include "fixed-environment.h"
-#include "page/follow-up-schedule.h"
 #include "main/app-start.h"
+#include "page/follow-up-schedule.h"
 #include "platform/preference-store.h"
 #include "real-root.h"
 #include "run-benchmarks.h"
 #include "simctl/simulator-lister.h"
 #include "simulated-device-set.h"
 
-#include <QQmlApplicationEngine>
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QQmlApplicationEngine>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>

@@ -11,13 +11,13 @@
 #include "main/app-start.h"
 #include "platform/preference-store.h"
 #include "real-root.h"
-#include "support/simulated-tools.h"
 #include "run-benchmarks.h"
+#include "support/simulated-tools.h"
 
-#include <QQmlApplicationEngine>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QQmlApplicationEngine>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <boost/json/parse.hpp>

@@ -44,6 +44,6 @@ private:
     SimulatorListPageState* m_state;
 };
 
-// The page of a root just started by startApp (main/app-start.h), once it shows its list. Throws std::runtime_error
-// when the root is not a window or the list does not show within the limit.
+// The page of a root just started by startApp (main/app-start.h), once it shows its list. Throws
+// std::runtime_error when the root is not a window or the list does not show within the limit.
 [[nodiscard]] std::unique_ptr<ShownPage> listedPage(QQuickWindow* window, std::chrono::milliseconds limit);

@@ -4,8 +4,8 @@
 #include "platform/failure.h"
 #include "platform/preference-store.h"
 #include "support/await-task.h"
-#include "support/page-state-test.h"
 #include "support/captured-stream.h"
+#include "support/page-state-test.h"
 #include "support/simulated-tools.h"
 #include "support/time-limits.h"
 
@@ -348,8 +348,7 @@ private slots:
         }
         QProcess nextRun;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("VELKARO_LIST_ONLY_STORE"),
-                           m_store.filePath());
+        environment.insert(QStringLiteral("VELKARO_LIST_ONLY_STORE"), m_store.filePath());
         nextRun.setProcessEnvironment(environment);
         nextRun.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(nextRun.waitForFinished(20000));
@@ -366,7 +365,7 @@ namespace {
 int listOnly(const QString& storePath)
 {
     PreferenceStore store(storePath);
-    SimulatorListPageState page(PageEnvironment{&store});
+    SimulatorListPageState page(PageEnvironment{&store, {}});
     page.componentComplete();
     if (!QTest::qWaitFor([&] { return !page.isLoading(); }, operationTimeLimitMs))
         return 1;

@@ -90,7 +90,7 @@ private slots:
         bool everyListingEnded = false;
         {
             const SilencedStreams silenced;
-            SimulatorListPageState page(PageEnvironment{store.get()});
+            SimulatorListPageState page(PageEnvironment{store.get(), {}});
             page.componentComplete();
             qsizetype listingsStarted = 1;
             for (int round = 0; round < rounds; ++round) {

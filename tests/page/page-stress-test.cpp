@@ -270,7 +270,7 @@ private slots:
     // not A's error, since B is the latest-started listing that has ended.
     void successEndingAfterAnEarlierFailureShowsTheDevices()
     {
-        SimulatorListPageState page(PageEnvironment{&m_store});
+        SimulatorListPageState page(PageEnvironment{&m_store, {}});
         m_page = &page;
         SimulatedCommandHold later(m_folder, "LIST", QStringLiteral("release later"));
         prepareNextListing();
@@ -307,7 +307,7 @@ private slots:
         qInfo("stress schedule seed %u (replay with VELKARO_STRESS_SEED=%u)", seed, seed);
         m_random.seed(seed);
 
-        SimulatorListPageState page(PageEnvironment{&m_store});
+        SimulatorListPageState page(PageEnvironment{&m_store, {}});
         m_page = &page;
         QAbstractItemModelTester tester(page.simulators());
         for (auto signal :

@@ -22,8 +22,8 @@
 
 #include <memory>
 
-// The real root, started as the app starts it (startApp), in the test's own process. The page starts its first
-// listing as it loads. Tests that use it are Quick tests (velkaro_add_quick_test), which import the
+// The real root, started as the app starts it (startApp), in the test's own process. The page starts its
+// first listing as it loads. Tests that use it are Quick tests (velkaro_add_quick_test), which import the
 // app's QML plugins.
 class RealRoot {
 public:

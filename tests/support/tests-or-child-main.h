@@ -18,8 +18,8 @@ int runTestsOrChild(int argc, char* argv[], const char* childArgument, int (*chi
     return QTest::qExec(&test, argc, argv);
 }
 
-#define VELKARO_TESTS_OR_CHILD_MAIN(Test, childArgument, child)                                         \
-    int main(int argc, char* argv[])                                                                 \
-    {                                                                                                \
-        return runTestsOrChild<Test>(argc, argv, childArgument, child);                              \
+#define VELKARO_TESTS_OR_CHILD_MAIN(Test, childArgument, child)                                              \
+    int main(int argc, char* argv[])                                                                         \
+    {                                                                                                        \
+        return runTestsOrChild<Test>(argc, argv, childArgument, child);                                      \
     }

@@ -111,7 +111,8 @@ int main(int argc, char* argv[])
     parser.addOptions(
         {bootOption, bootingOption, menuOption, waitingOption, widthOption, filterOption, dialogOption});
     parser.addPositionalArgument(QStringLiteral("OUT.png"), {});
-    parser.addPositionalArgument(QStringLiteral("state"), {}, QStringLiteral("[listed|loading|failed|empty|no-match]"));
+    parser.addPositionalArgument(QStringLiteral("state"), {},
+                                 QStringLiteral("[listed|loading|failed|empty|no-match]"));
     const bool parsed = parser.parse(QCoreApplication::arguments());
     const QStringList positional = parser.positionalArguments();
     const std::optional<BodyState> wanted = bodyStateNamed(positional.value(1, QStringLiteral("listed")));
