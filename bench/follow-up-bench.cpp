@@ -12,14 +12,18 @@
 #include "child-process.h"
 #include "fixed-environment.h"
 #include "listing-generator.h"
+#include "main/app-start.h"
+#include "platform/preference-store.h"
 #include "real-root.h"
 #include "run-benchmarks.h"
+#include "support/simulated-tools.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQmlApplicationEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -56,7 +60,7 @@ const QMetaObject* listViewClass(QQuickItem* list)
 class ListedApp {
 public:
     ListedApp()
-        : m_window(loadRealRoot(m_engine))
+        : m_window(startApp(m_engine, m_store))
     {
         m_page = listedPage(m_window, std::chrono::seconds(60));
         if (m_page->state()->simulators()->rowCount() != static_cast<int>(deviceCount))
@@ -140,6 +144,7 @@ private:
         return cards;
     }
 
+    PreferenceStore m_store;
     QQmlApplicationEngine m_engine;
     QQuickWindow* m_window;
     std::unique_ptr<ShownPage> m_page;

@@ -9,6 +9,8 @@
 // anything. VELKARO_BENCH_IDLE_SECONDS shortens the minute for a quick try.
 #include "child-process.h"
 #include "fixed-environment.h"
+#include "main/app-start.h"
+#include "platform/preference-store.h"
 #include "real-root.h"
 #include "run-benchmarks.h"
 #include "simulated-device-set.h"
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QGuiApplication>
+#include <QQmlApplicationEngine>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -69,8 +72,9 @@ double processorSecondsUsed()
 int idleApp(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    PreferenceStore store;
     QQmlApplicationEngine engine;
-    QQuickWindow* window = loadRealRoot(engine);
+    QQuickWindow* window = startApp(engine, store);
     if (!window) {
         std::fputs("the root is not a window\n", stderr);
         return 1;

@@ -25,8 +25,9 @@ constexpr std::string_view childRoleName = "list";
 int listOnce(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    PreferenceStore::registerPlatformFormat();
-    SimulatorListPageState page;
+    PreferenceStore store;
+    store.registerPlatformFormat();
+    SimulatorListPageState page(PageEnvironment{&store, {}});
     QObject::connect(&page, &SimulatorListPageState::isLoadingChanged, &page, [&page] {
         if (!page.isLoading())
             reportAndExit(std::to_string(page.simulators()->rowCount()));

@@ -7,7 +7,9 @@
 // frame. The app's own part is that less the quiet period, which it waits on purpose. Floor: the
 // listing alone.
 #include "fixed-environment.h"
+#include "main/app-start.h"
 #include "page/follow-up-schedule.h"
+#include "platform/preference-store.h"
 #include "real-root.h"
 #include "run-benchmarks.h"
 #include "simctl/simulator-lister.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QQmlApplicationEngine>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -41,7 +44,7 @@ class FollowingApp {
 public:
     explicit FollowingApp(QString setFolder)
         : m_setFolder(std::move(setFolder))
-        , m_window(loadRealRoot(m_engine))
+        , m_window(startApp(m_engine, m_store))
     {
         m_page = listedPage(m_window, std::chrono::duration_cast<std::chrono::milliseconds>(changeTimeLimit));
         const SimulatorListModel* model = m_page->state()->simulators();
@@ -103,6 +106,7 @@ private:
     }
 
     QString m_setFolder;
+    PreferenceStore m_store;
     QQmlApplicationEngine m_engine;
     QQuickWindow* m_window;
     std::unique_ptr<ShownPage> m_page;

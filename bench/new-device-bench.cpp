@@ -8,12 +8,16 @@
 // same bytes into a document, with nothing else.
 #include "child-process.h"
 #include "fixed-environment.h"
+#include "main/app-start.h"
+#include "platform/preference-store.h"
 #include "real-root.h"
 #include "run-benchmarks.h"
+#include "support/simulated-tools.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QQmlApplicationEngine>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <boost/json/parse.hpp>
@@ -134,7 +138,7 @@ std::pair<std::string, std::string> catalogueListings(const std::string& edition
 class OpenDialog {
 public:
     OpenDialog()
-        : m_window(loadRealRoot(m_engine))
+        : m_window(startApp(m_engine, m_store))
     {
         const std::unique_ptr<ShownPage> page = listedPage(m_window, std::chrono::seconds(60));
         m_form = page->state()->newDevice();
@@ -168,6 +172,7 @@ public:
     }
 
 private:
+    PreferenceStore m_store;
     QQmlApplicationEngine m_engine;
     QQuickWindow* m_window;
     NewDeviceForm* m_form = nullptr;

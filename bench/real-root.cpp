@@ -2,27 +2,15 @@
 
 #include "real-root.h"
 
-#include "platform/preference-store.h"
+#include "support/quick-items.h"
 
 #include <QDir>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QTimer>
 
 #include <stdexcept>
 
 namespace {
-
-QQuickItem* descendantNamed(QQuickItem* root, const QString& name)
-{
-    for (QQuickItem* child : root->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem* found = descendantNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 int indexAt(QQuickItem* list, qreal y)
 {
@@ -40,21 +28,6 @@ QList<std::pair<QString, QString>> offscreenAppEnvironment(const QString& scratc
             {QStringLiteral("XDG_CACHE_HOME"), folder.filePath(QStringLiteral("cache"))},
             {QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config"))},
             {QStringLiteral("XDG_RUNTIME_DIR"), folder.path()}};
-}
-
-void setEnvironment(const QList<std::pair<QString, QString>>& variables)
-{
-    for (const auto& [name, value] : variables)
-        qputenv(name.toLocal8Bit().constData(), value.toLocal8Bit());
-}
-
-QQuickWindow* loadRealRoot(QQmlApplicationEngine& engine)
-{
-    QGuiApplication::setApplicationName(QStringLiteral("Velkaro"));
-    PreferenceStore::registerPlatformFormat();
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velkaro/MyApp.qml")));
-    return qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
 }
 
 ShownPage::ShownPage(QQuickWindow* window)
@@ -115,7 +88,7 @@ QList<int> ShownPage::rowsOnScreen() const
 
 QQuickItem* ShownPage::stateTextOf(QQuickItem* card)
 {
-    return descendantNamed(card, QStringLiteral("stateText"));
+    return childNamed(card, QStringLiteral("stateText"));
 }
 
 std::unique_ptr<ShownPage> listedPage(QQuickWindow* window, std::chrono::milliseconds limit)

@@ -5,7 +5,6 @@
 #include "page/simulator-list-page-state.h"
 
 #include <QList>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
@@ -14,18 +13,12 @@
 #include <memory>
 #include <utility>
 
-// The app's real root, loaded as main.cpp loads it, for the benchmarks that measure the whole app.
+// The app's real root, started as main.cpp starts it (startApp), for the benchmarks that measure
+// the whole app.
 
 // The variables the app runs under here: the offscreen platform, and configuration and caches of its
 // own in `scratchFolder`.
 [[nodiscard]] QList<std::pair<QString, QString>> offscreenAppEnvironment(const QString& scratchFolder);
-
-// For a benchmark that runs the app in its own process: before the application object is made.
-void setEnvironment(const QList<std::pair<QString, QString>>& variables);
-
-// The steps that main.cpp takes, then qrc:/qt/qml/Velkaro/MyApp.qml. Returns the root window, or
-// null when the root is not one.
-QQuickWindow* loadRealRoot(QQmlApplicationEngine& engine);
 
 // The one page of a loaded real root, seen as a user sees it: its list and the cards on screen.
 class ShownPage {
@@ -51,6 +44,6 @@ private:
     SimulatorListPageState* m_state;
 };
 
-// The page of a root just loaded by loadRealRoot, once it shows its list. Throws std::runtime_error
-// when the root is not a window or the list does not show within the limit.
+// The page of a root just started by startApp (main/app-start.h), once it shows its list. Throws
+// std::runtime_error when the root is not a window or the list does not show within the limit.
 [[nodiscard]] std::unique_ptr<ShownPage> listedPage(QQuickWindow* window, std::chrono::milliseconds limit);

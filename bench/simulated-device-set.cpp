@@ -13,29 +13,6 @@
 
 #include <unistd.h>
 
-namespace {
-
-QString toolsPath()
-{
-    return QStringLiteral(VELKARO_SIMULATED_TOOLS ":") + qEnvironmentVariable("PATH");
-}
-
-} // namespace
-
-QList<std::pair<QString, QString>> simulatedToolsWithSetInHome(const QString& home)
-{
-    // The tools take an empty folder variable for none.
-    return {{QStringLiteral("PATH"), toolsPath()},
-            {QStringLiteral("HOME"), home},
-            {QStringLiteral("VELKARO_SIMULATED_STATE_DIR"), QString()}};
-}
-
-QList<std::pair<QString, QString>> simulatedToolsWithSetIn(const QString& setFolder)
-{
-    return {{QStringLiteral("PATH"), toolsPath()},
-            {QStringLiteral("VELKARO_SIMULATED_STATE_DIR"), setFolder}};
-}
-
 void makeDeviceSet(const QList<std::pair<QString, QString>>& toolsEnvironment)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -2,20 +2,15 @@
 
 #pragma once
 
+#include "support/simulated-tools.h"
+
 #include <QList>
 #include <QString>
 
 #include <utility>
 
-// The simulated tools' device set on disk, for the benchmarks of the app following it.
-
-// The simulated developer tools first on PATH, with their device set under `home`, where the app
-// looks for one, as on a Mac with Xcode.
-[[nodiscard]] QList<std::pair<QString, QString>> simulatedToolsWithSetInHome(const QString& home);
-
-// The simulated developer tools first on PATH, with their device set in `setFolder`, where the app
-// does not look: an app under these variables finds no set and watches nothing.
-[[nodiscard]] QList<std::pair<QString, QString>> simulatedToolsWithSetIn(const QString& setFolder);
+// The simulated tools' device set on disk, for the benchmarks of the app following it, under the
+// variables that support/simulated-tools.h gives.
 
 // Makes the device set that the tools use under these variables, with their default devices, by
 // listing once. Throws std::runtime_error when the listing fails.

@@ -8,6 +8,8 @@
 #include "child-process.h"
 #include "fixed-environment.h"
 #include "listing-generator.h"
+#include "main/app-start.h"
+#include "platform/preference-store.h"
 #include "real-root.h"
 #include "run-benchmarks.h"
 
@@ -83,10 +85,11 @@ enum class Child { App, AppListed, Floor, FloorListed };
 int showFirstFrame(int argc, char** argv, Child child)
 {
     QGuiApplication app(argc, argv);
+    PreferenceStore store;
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
     if (child == Child::App || child == Child::AppListed) {
-        window = loadRealRoot(engine);
+        window = startApp(engine, store);
     } else {
         if (child == Child::FloorListed)
             engine.rootContext()->setContextProperty(QStringLiteral("deviceNames"), listedNames());

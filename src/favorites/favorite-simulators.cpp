@@ -14,8 +14,12 @@ QCoro::Task<> FavoriteSimulators::load()
     const QPointer<FavoriteSimulators> self(this);
     m_load = Load::Loading;
     m_waitEnd.setRemainingTime(m_waitLimit);
+    if (!m_store) {
+        adoptStored({});
+        co_return;
+    }
     try {
-        PreferenceStore* store = co_await PreferenceStore::open();
+        PreferenceStore* store = co_await m_store->open();
         if (!self)
             co_return;
         adoptStored(store->readTextList(favoriteSimulatorsKey).value_or(QStringList()));
@@ -83,9 +87,9 @@ QCoro::Task<> FavoriteSimulators::save()
             co_await load();
         else
             co_await loadEnded();
-        if (!self || m_load != Load::Loaded)
+        if (!self || m_load != Load::Loaded || !m_store)
             co_return; // never write over stored identifiers that this run has not seen
-        PreferenceStore* store = co_await PreferenceStore::open();
+        PreferenceStore* store = co_await m_store->open();
         if (!self)
             co_return;
         store->writeTextList(favoriteSimulatorsKey, m_identifiers);

@@ -13,6 +13,8 @@
 
 #include <chrono>
 
+class PreferenceStore;
+
 // The favourite device identifiers of this run, kept with the preference store: loads the stored
 // ones, replays the presses made before they were known, and saves.
 //
@@ -27,6 +29,10 @@ public:
 
     using QObject::QObject;
 
+    // Where the favourites are kept between runs, which must outlive this object; without one they
+    // last as long as it does. Set before the first load.
+    void setStore(PreferenceStore* store) { m_store = store; }
+
     [[nodiscard]] const QStringList& identifiers() const { return m_identifiers; }
     [[nodiscard]] bool contains(const QString& udid) const { return m_identifiers.contains(udid); }
     [[nodiscard]] Load loadState() const { return m_load; }
@@ -40,7 +46,7 @@ public:
     // keep the list from the user: after the limit the list shows with the favourites known so
     // far, and the load, when it ends, brings the marks up to date.
     QCoro::Task<> loadEndedOrOverdue();
-    // Tests that hold the store on purpose set it so that the hold, not the machine's speed, decides.
+    static constexpr std::chrono::milliseconds defaultWaitLimit{2000};
     void setWaitLimit(std::chrono::milliseconds limit) { m_waitLimit = limit; }
 
     // Marks the device when it is not a favourite and unmarks it when it is; a save keeps it.
@@ -60,8 +66,7 @@ private:
     void adoptStored(const QStringList& stored);
     QCoro::Task<> loadEnded();
 
-    static constexpr std::chrono::milliseconds defaultWaitLimit{2000};
-
+    PreferenceStore* m_store = nullptr;
     QStringList m_identifiers;
     Load m_load = Load::NotLoaded;
     std::chrono::milliseconds m_waitLimit = defaultWaitLimit;

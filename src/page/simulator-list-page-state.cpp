@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QQmlEngine>
 
 SimulatorListPageState::SimulatorListPageState(QObject* parent)
     : QObject(parent)
@@ -23,6 +24,24 @@ SimulatorListPageState::SimulatorListPageState(QObject* parent)
     connect(&_deviceCommands, &DeviceCommands::ended, this, &SimulatorListPageState::_showMessage);
     connect(&_deviceCommands, &DeviceCommands::removed, this, &SimulatorListPageState::_forgetFavorite);
     connect(&_deviceCommands, &DeviceCommands::created, this, &SimulatorListPageState::_awaitNewDevice);
+}
+
+SimulatorListPageState::SimulatorListPageState(const PageEnvironment& environment, QObject* parent)
+    : SimulatorListPageState(parent)
+{
+    _useEnvironment(environment);
+}
+
+void SimulatorListPageState::_useEnvironment(const PageEnvironment& environment)
+{
+    _favoriteSimulators.setStore(environment.store);
+    _favoriteSimulators.setWaitLimit(environment.timings.favoritesWaitLimit);
+    _listings.setTimings(environment.timings);
+}
+
+void SimulatorListPageState::classBegin()
+{
+    _useEnvironment(PageEnvironment::of(qmlEngine(this)));
 }
 
 void SimulatorListPageState::componentComplete()

@@ -5,6 +5,7 @@
 #include "favorites/favorite-simulators.h"
 #include "page/device-commands.h"
 #include "page/new-device-form.h"
+#include "page/page-environment.h"
 #include "page/simulator-filter-model.h"
 #include "page/simulator-list-model.h"
 #include "page/simulator-listings.h"
@@ -19,7 +20,6 @@
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
 
-#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -70,7 +70,10 @@ public:
     };
     Q_ENUM(ListingRemedy)
 
+    // As QML makes it: the page takes its engine's environment as it begins (classBegin).
     explicit SimulatorListPageState(QObject* parent = nullptr);
+    // Outside QML: the page works with this environment.
+    explicit SimulatorListPageState(const PageEnvironment& environment, QObject* parent = nullptr);
 
     [[nodiscard]] SimulatorListModel* simulators() { return &_simulators; }
     [[nodiscard]] SimulatorFilterModel* shownSimulators() { return &_shownSimulators; }
@@ -104,24 +107,10 @@ public:
     Q_INVOKABLE void run(simctl::DeviceVerb verb, const QString& udid = {}, const QString& name = {});
     Q_INVOKABLE void copyToClipboard(const QString& text);
 
-    // The start hook: runs once, when QML has set the page state up and before the first frame.
-    void classBegin() override {}
+    // The start hooks, run once each when QML has set the page state up: the first before its
+    // properties are set, the second before the first frame.
+    void classBegin() override;
     void componentComplete() override;
-
-    // Tests that hold the store, the tool or the device set on purpose set these, so that the hold,
-    // not the machine's speed, decides: how long a listing holds its output for the favourites load
-    // that the start hook begins, how long the device set must stay unchanged before a follow-up
-    // listing runs, how long a listing may take before it is given up, how long the user waits
-    // before the page says that it is still waiting, and the pause before a listing is looked at
-    // again while the simulator service settles.
-    void setFavoritesWaitLimit(std::chrono::milliseconds limit) { _favoriteSimulators.setWaitLimit(limit); }
-    void setFollowUpQuietPeriod(std::chrono::milliseconds period)
-    {
-        _listings.setFollowUpQuietPeriod(period);
-    }
-    void setListingTimeLimit(std::chrono::milliseconds limit) { _listings.setTimeLimit(limit); }
-    void setSlowListingNoticeDelay(std::chrono::milliseconds delay) { _listings.setSlowNoticeDelay(delay); }
-    void setSettlingPause(std::chrono::milliseconds pause) { _listings.setSettlingPause(pause); }
 
 signals:
     void isLoadingChanged();
@@ -140,6 +129,7 @@ private:
     QCoro::Task<> _fetchSimulators() { return _listings.list(); }
     QCoro::Task<> _bootSimulator(QString udid) { return _deviceCommands.boot(std::move(udid)); }
     void _showMessage(const QString& text);
+    void _useEnvironment(const PageEnvironment& environment);
     QCoro::Task<> _loadFavoriteSimulators() { return _favoriteSimulators.load(); }
     void _toggleFavorite(const QString& udid);
     void _forgetFavorite(const QString& udid);

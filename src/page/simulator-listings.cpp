@@ -12,8 +12,16 @@ SimulatorListings::SimulatorListings(FavoriteSimulators& favorites, QObject* par
     , m_favorites(favorites)
 {
     m_slowNotice.setSingleShot(true);
-    m_slowNotice.setInterval(defaultSlowNoticeDelay);
     connect(&m_slowNotice, &QTimer::timeout, this, [this] { setSlow(m_shown == Shown::Progress); });
+    setTimings({});
+}
+
+void SimulatorListings::setTimings(const PageTimings& timings)
+{
+    m_lister.setTimeLimit(timings.listingTimeLimit);
+    m_lister.setSettlingPause(timings.settlingPause);
+    m_slowNotice.setInterval(timings.slowListingNoticeDelay);
+    m_followUpQuietPeriod = timings.followUpQuietPeriod;
 }
 
 QCoro::Task<> SimulatorListings::list()

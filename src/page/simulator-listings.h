@@ -4,6 +4,7 @@
 
 #include "favorites/favorite-simulators.h"
 #include "page/follow-up-schedule.h"
+#include "page/page-timings.h"
 #include "simctl/listing-remedy.h"
 #include "simctl/simulator-device.h"
 #include "simctl/simulator-lister.h"
@@ -38,14 +39,8 @@ public:
     // Set while a listing that the user waits for has run longer than a listing should.
     [[nodiscard]] bool isSlow() const { return m_isSlow; }
 
-    // How long a listing may take before it is given up, how long the user waits before the page
-    // says that it is still waiting, the pause before a listing is looked at again while the
-    // simulator service settles, and how long the device set must stay unchanged before a
-    // follow-up runs. Tests that hold the tool or change the set on purpose set them.
-    void setTimeLimit(std::chrono::milliseconds limit) { m_lister.setTimeLimit(limit); }
-    void setSlowNoticeDelay(std::chrono::milliseconds delay) { m_slowNotice.setInterval(delay); }
-    void setSettlingPause(std::chrono::milliseconds pause) { m_lister.setSettlingPause(pause); }
-    void setFollowUpQuietPeriod(std::chrono::milliseconds period) { m_followUpQuietPeriod = period; }
+    // The listing, notice and follow-up timings; before the first listing.
+    void setTimings(const PageTimings& timings);
 
 signals:
     // A listing that the user waits for has started.
@@ -84,7 +79,6 @@ private:
     simctl::SimulatorLister m_lister;
     Shown m_shown = Shown::Progress;
 
-    static constexpr std::chrono::milliseconds defaultSlowNoticeDelay{10'000};
     QTimer m_slowNotice;
     bool m_isSlow = false;
 

@@ -8,7 +8,6 @@
 #include "platform/preference-location.h"
 #include "platform/user-defaults.h"
 
-#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QDateTime>
 #include <QDir>
@@ -17,6 +16,8 @@
 #include <QFuture>
 #include <QSettings>
 #include <QTemporaryFile>
+#include <QThreadPool>
+#include <QVariant>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
@@ -33,30 +34,6 @@ struct PendingRead {
     QFuture<ReadOutcome> future;
     std::shared_ptr<const PreferenceLocation> location;
 };
-
-struct RunState {
-    std::unique_ptr<PreferenceStore> store;
-    std::shared_ptr<PendingRead> pendingRead;
-    std::function<void()> readHook;
-    QString filePath;
-    bool endOfRunRegistered = false;
-};
-
-RunState& runState()
-{
-    static RunState state;
-    return state;
-}
-
-// Before the application object goes, so that queued writes still find QSettings working.
-void endOfRun()
-{
-    RunState& state = runState();
-    if (state.pendingRead)
-        state.pendingRead->future.waitForFinished();
-    state.pendingRead.reset();
-    state.store.reset();
-}
 
 // A file that the format cannot read would be replaced by QSettings with only the keys written
 // now; moving it aside first keeps whatever the user had in it. Throws when the file cannot be
@@ -203,55 +180,70 @@ void writeEntry(const PreferenceLocation& location, const QString& key, const QS
 
 } // namespace
 
-PreferenceStore::PreferenceStore(QVariantHash entries, std::shared_ptr<const PreferenceLocation> location)
-    : m_entries(std::move(entries))
-    , m_location(std::move(location))
+struct PreferenceStore::State {
+    QString filePath;
+    std::function<void()> beforeEachRead;
+    std::shared_ptr<PendingRead> pendingRead;
+    // Known once a read has succeeded.
+    std::optional<QVariantHash> entries;
+    // The store writes where it read.
+    std::shared_ptr<const PreferenceLocation> location;
+    QThreadPool writer;
+};
+
+PreferenceStore::PreferenceStore(QString filePath, std::function<void()> beforeEachRead)
+    : m_state(std::make_shared<State>())
 {
+    m_state->filePath = std::move(filePath);
+    m_state->beforeEachRead = std::move(beforeEachRead);
     // One thread, first in first out: the platform store sees the writes in the order sent.
-    m_writer.setMaxThreadCount(1);
+    m_state->writer.setMaxThreadCount(1);
 }
 
 PreferenceStore::~PreferenceStore()
 {
-    m_writer.waitForDone();
+    if (m_state->pendingRead)
+        m_state->pendingRead->future.waitForFinished();
+    m_state->writer.waitForDone();
 }
 
 QCoro::Task<PreferenceStore*> PreferenceStore::open()
 {
-    RunState& state = runState();
-    if (state.store)
-        co_return state.store.get();
+    // The state, not the store, from here on: an open may resume after the store has gone.
+    const std::shared_ptr<State> state = m_state;
+    if (state->entries)
+        co_return this;
 
-    if (!state.endOfRunRegistered && QCoreApplication::instance()) {
-        qAddPostRoutine(&endOfRun);
-        state.endOfRunRegistered = true;
-    }
-    if (!state.pendingRead) {
+    if (!state->pendingRead) {
         auto read = std::make_shared<PendingRead>();
         read->location =
-            std::make_shared<const PreferenceLocation>(PreferenceLocation::current(state.filePath));
-        read->future = QtConcurrent::run([location = read->location, hook = state.readHook] {
+            std::make_shared<const PreferenceLocation>(PreferenceLocation::current(state->filePath));
+        read->future = QtConcurrent::run([location = read->location, hook = state->beforeEachRead] {
             return readPlatformStore(*location, hook);
         });
-        state.pendingRead = read;
+        state->pendingRead = read;
     }
-    const std::shared_ptr<PendingRead> read = state.pendingRead;
+    const std::shared_ptr<PendingRead> read = state->pendingRead;
     const ReadOutcome outcome = co_await read->future;
 
     // The first of the waiting opens to resume settles the read for all of them.
-    if (state.pendingRead == read)
-        state.pendingRead.reset();
+    if (state->pendingRead == read)
+        state->pendingRead.reset();
     if (outcome.failure)
         std::rethrow_exception(outcome.failure);
-    if (!state.store)
-        state.store.reset(new PreferenceStore(outcome.entries, read->location));
-    co_return state.store.get();
+    if (!state->entries) {
+        state->entries = outcome.entries;
+        state->location = read->location;
+    }
+    co_return this;
 }
 
 std::optional<QStringList> PreferenceStore::readTextList(const QString& key) const
 {
-    const auto entry = m_entries.constFind(key);
-    if (entry == m_entries.constEnd())
+    Q_ASSERT(m_state->entries);
+    const QVariantHash& entries = *m_state->entries;
+    const auto entry = entries.constFind(key);
+    if (entry == entries.constEnd())
         return std::nullopt;
     const QVariant& value = *entry;
     if (value.typeId() == QMetaType::QStringList)
@@ -275,34 +267,20 @@ std::optional<QStringList> PreferenceStore::readTextList(const QString& key) con
 
 void PreferenceStore::writeTextList(const QString& key, const QStringList& list)
 {
-    m_entries.insert(key, QVariant(list));
-    m_writer.start([location = m_location, key, list] { writeEntry(*location, key, list); });
+    Q_ASSERT(m_state->entries);
+    m_state->entries->insert(key, QVariant(list));
+    m_state->writer.start([location = m_state->location, key, list] { writeEntry(*location, key, list); });
 }
 
 void PreferenceStore::waitForWrites()
 {
-    m_writer.waitForDone();
+    m_state->writer.waitForDone();
 }
 
-void PreferenceStore::registerPlatformFormat()
+void PreferenceStore::registerPlatformFormat() const
 {
     const bool registered = JsonSettingsFormat::format() != QSettings::InvalidFormat;
-    if (!registered && !PreferenceLocation::current(runState().filePath).native)
+    if (!registered && !PreferenceLocation::current(m_state->filePath).native)
         throw Failure(QStringLiteral("QSettings refused the preference file format; favourites will not be "
                                      "read or saved"));
-}
-
-void PreferenceStore::setFilePath(const QString& path)
-{
-    runState().filePath = path;
-}
-
-void PreferenceStore::resetForTests()
-{
-    endOfRun();
-}
-
-void PreferenceStore::setReadHookForTests(std::function<void()> hook)
-{
-    runState().readHook = std::move(hook);
 }

@@ -2,6 +2,7 @@
 
 #include "page/simulator-list-page-state.h"
 #include "support/listed-devices.h"
+#include "support/page-state-test.h"
 #include "support/simulated-tools.h"
 #include "support/time-limits.h"
 
@@ -21,13 +22,11 @@ const QString bootedTwiceError = QStringLiteral(
 
 // Boots through the page state against the simulated developer tools, which record every
 // argument vector they are started with.
-class BootTest : public QObject {
+class BootTest : public QObject, public PageStateTest {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_folder;
-    QByteArray m_toolsPath = qgetenv("VELKARO_SIMULATED_TOOLS") + ':' + qgetenv("PATH");
-    QString m_log;
+    QString m_log = toolLog();
 
     QList<QStringList> invocations() const { return loggedInvocations(m_log); }
 
@@ -50,29 +49,9 @@ private:
         return message;
     }
 
-    static void listOnce(SimulatorListPageState& page)
-    {
-        page.fetchSimulators();
-        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
-    }
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_folder.isValid());
-        m_log = m_folder.filePath(QStringLiteral("tools.log"));
-        qputenv("VELKARO_SIMULATED_LOG", m_log.toUtf8());
-    }
-
-    void init()
-    {
-        qputenv("PATH", m_toolsPath);
-        resetSimulatedTools();
-        QFile::remove(m_log);
-        // Each case starts with every device of the default listing in its first state.
-        QDir(m_folder.filePath(QStringLiteral("state"))).removeRecursively();
-        qputenv("VELKARO_SIMULATED_STATE_DIR", m_folder.filePath(QStringLiteral("state")).toUtf8());
-    }
+    // Each case starts with every device of the default listing in its first state.
+    void init() { startAfresh(); }
 
     void successfulBootListsAgainThenTells()
     {

@@ -3,7 +3,7 @@
 #include "favorites/favorite-list.h"
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
-#include "support/await-task.h"
+#include "support/page-state-test.h"
 #include "support/simulated-tools.h"
 #include "support/time-limits.h"
 
@@ -56,13 +56,11 @@ void run(SimulatorListPageState& page, simctl::DeviceVerb verb, const QString& u
 // Renaming, duplicating, erasing, deleting and creating devices through the page state, against the
 // simulated developer tools, which change their device set as the real ones do and record every
 // argument vector; and how every command of the page tells that the tools cannot be started.
-class DeviceLifeTest : public QObject {
+class DeviceLifeTest : public QObject, public PageStateTest {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_folder;
-
-    QString log() const { return m_folder.filePath(QStringLiteral("tools.log")); }
+    QString log() const { return toolLog(); }
 
     // Runs the command and waits for its one message.
     static QString messageOf(SimulatorListPageState& page, simctl::DeviceVerb verb, const QString& udid,
@@ -74,12 +72,6 @@ private:
         return messages.value(0).value(0).toString();
     }
 
-    static void listOnce(SimulatorListPageState& page)
-    {
-        page.fetchSimulators();
-        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
-    }
-
     static const simctl::SimulatorDevice* listed(SimulatorListPageState& page, const QString& udid)
     {
         for (const simctl::SimulatorDevice& device : page.simulators()->devices())
@@ -89,18 +81,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(m_folder.isValid());
-        resetSimulatedTools();
-        QDir(m_folder.filePath(QStringLiteral("state"))).removeRecursively();
-        useSimulatedTools(m_folder);
-        QFile::remove(log());
-        qputenv("VELKARO_SIMULATED_LOG", log().toUtf8());
-        QFile::remove(m_folder.filePath(QStringLiteral("preferences.json")));
-        PreferenceStore::setFilePath(m_folder.filePath(QStringLiteral("preferences.json")));
-        PreferenceStore::resetForTests();
-    }
+    void init() { startAfresh(); }
 
     // Identifiers and names reach the tool as arguments of their own, whatever they hold, names
     // without their outer blanks; the tool's own words come back as the message.
@@ -317,7 +298,7 @@ private slots:
     // A deleted favourite leaves the stored favourites, and the others stay.
     void deletedFavoriteLeavesTheStore()
     {
-        SimulatorListPageState page;
+        SimulatorListPageState page(environment());
         page.componentComplete();
         QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
         page.toggleFavorite(shutDown);
@@ -326,10 +307,7 @@ private slots:
                  "Successfully deleted simulator with UUID: " + shutDown);
         QCOMPARE(page.favoriteSimulators(), QStringList{booted});
         QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
-        awaitTask(PreferenceStore::open())->waitForWrites();
-        PreferenceStore::resetForTests();
-        QCOMPARE(awaitTask(PreferenceStore::open())->readTextList(favoriteSimulatorsKey),
-                 QStringList{booted});
+        QCOMPARE(storedFavorites(), QStringList{booted});
     }
 };
 

@@ -5,6 +5,7 @@
 #include "platform/preference-store.h"
 #include "support/await-task.h"
 #include "support/captured-stream.h"
+#include "support/page-state-test.h"
 #include "support/simulated-tools.h"
 #include "support/time-limits.h"
 
@@ -48,67 +49,37 @@ QStringList favoriteUdidsOf(SimulatorListModel* model)
     return udids;
 }
 
-PreferenceStore& openStore()
-{
-    return *awaitTask(PreferenceStore::open());
-}
-
 } // namespace
 
 // The favourites as the user sees them across presses and runs: every "run" is a new page state
 // over a store that has been forgotten and reads its file again.
-class FavoritesTest : public QObject {
+class FavoritesTest : public QObject, public PageStateTest {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_folder;
-
-    // What the store file holds, as a new run would read it.
-    std::optional<QStringList> storedFavorites()
-    {
-        openStore().waitForWrites();
-        PreferenceStore::resetForTests();
-        return openStore().readTextList(favoriteSimulatorsKey);
-    }
-
     void store(const QVariant& value)
     {
-        PreferenceStore& preferences = openStore();
+        PreferenceStore& preferences = m_store.open();
         if (value.isValid())
             preferences.writeTextList(favoriteSimulatorsKey, value.toStringList());
         preferences.waitForWrites();
-        PreferenceStore::resetForTests();
+        m_store.reopen();
     }
 
     void storeRaw(const QByteArray& json)
     {
-        QFile file(m_folder.filePath(QStringLiteral("store.json")));
+        QFile file(m_store.filePath());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(json);
         file.close();
-        PreferenceStore::resetForTests();
-    }
-
-    static void startPage(SimulatorListPageState& page)
-    {
-        page.componentComplete();
-        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
+        m_store.reopen();
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_folder.isValid());
-        useSimulatedTools(m_folder);
-        useSimulatedListing(m_folder, fourDevices);
-    }
-
     void init()
     {
-        PreferenceStore::setReadHookForTests({});
-        QFile::remove(m_folder.filePath(QStringLiteral("store.json")));
-        PreferenceStore::setFilePath(m_folder.filePath(QStringLiteral("store.json")));
-        PreferenceStore::resetForTests();
+        startAfresh();
+        useSimulatedListing(m_folder, fourDevices);
     }
 
     void storedFavoritesAreListedFirstAtStart_data()
@@ -132,7 +103,7 @@ private slots:
         QFETCH(QStringList, order);
         QFETCH(QStringList, favorites);
         store(stored);
-        SimulatorListPageState page;
+        SimulatorListPageState page(environment());
         QStringList firstListed;
         connect(&page, &SimulatorListPageState::isLoadingChanged, this, [&] {
             if (!page.isLoading() && firstListed.isEmpty())
@@ -147,7 +118,7 @@ private slots:
     void marksAndUnmarksAreStoredInOrder()
     {
         store(QStringList{"gone"});
-        SimulatorListPageState page;
+        SimulatorListPageState page(environment());
         QAbstractItemModelTester tester(page.simulators());
         startPage(page);
         SimulatorListModel* devices = page.simulators();
@@ -183,7 +154,7 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(QStringList, expected);
         store(stored);
-        SimulatorListPageState page;
+        SimulatorListPageState page(environment());
         startPage(page);
         page.toggleFavorite("A");
         page.toggleFavorite("A");
@@ -192,7 +163,7 @@ private slots:
 
     void rapidPressesStoreTheFinalList()
     {
-        SimulatorListPageState page;
+        SimulatorListPageState page(environment());
         startPage(page);
         for (int press = 0; press < 25; ++press)
             page.toggleFavorite("D");
@@ -204,7 +175,7 @@ private slots:
     void unmarkingRemovesEveryCopy()
     {
         store(QStringList{"B", "A", "B"});
-        SimulatorListPageState page;
+        SimulatorListPageState page(environment());
         startPage(page);
         page.toggleFavorite("B");
         QCOMPARE(storedFavorites(), QStringList{"A"});
@@ -213,7 +184,7 @@ private slots:
     void unreadableValueFailsTheLoadQuietlyAndTheFirstSaveReplacesIt()
     {
         storeRaw(R"({"velkaro.favoriteSimulators": 42})");
-        SimulatorListPageState page;
+        SimulatorListPageState page(environment());
         startPage(page);
         QCOMPARE(page.bodyState(), SimulatorListPageState::BodyState::Listed);
         QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{});
@@ -227,12 +198,12 @@ private slots:
     {
         store(QStringList{"A", "gone"});
         std::atomic<bool> release = false;
-        PreferenceStore::setReadHookForTests([&release] {
+        m_store.setReadHook([&release] {
             while (!release)
                 QThread::msleep(5);
         });
-        SimulatorListPageState page;
-        page.setFavoritesWaitLimit(operationTimeLimit);
+        m_timings.favoritesWaitLimit = operationTimeLimit;
+        SimulatorListPageState page(environment());
         SimulatedCommandHold listing(m_folder, "LIST", QStringLiteral("release listing"));
         listing.holdNewRuns();
         page.componentComplete();
@@ -244,7 +215,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
         QCOMPARE(udidsOf(page.simulators()), (QStringList{"A", "B", "", "D"}));
         QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{"A"});
-        PreferenceStore::setReadHookForTests({});
+        m_store.setReadHook({});
     }
 
     // A store that does not answer (a hung network home folder) holds the listing only for a while:
@@ -254,16 +225,16 @@ private slots:
     {
         store(QStringList{"B", "D"});
         std::atomic<bool> release = false;
-        PreferenceStore::setReadHookForTests([&release] {
+        m_store.setReadHook([&release] {
             while (!release)
                 QThread::msleep(5);
         });
-        const auto releaseAtEnd = qScopeGuard([&release] {
+        const auto releaseAtEnd = qScopeGuard([this, &release] {
             release = true;
-            openStore(); // the read has ended before the hook goes
-            PreferenceStore::setReadHookForTests({});
+            m_store.open(); // the read has ended before the hook goes
+            m_store.setReadHook({});
         });
-        SimulatorListPageState page;
+        SimulatorListPageState page(environment());
         QAbstractItemModelTester tester(page.simulators());
         startPage(page);
         SimulatorListModel* devices = page.simulators();
@@ -305,18 +276,18 @@ private slots:
         store(QStringList{"A", "gone"});
         std::atomic<bool> failing = true;
         std::atomic<int> reads = 0;
-        PreferenceStore::setReadHookForTests([&] {
+        m_store.setReadHook([&] {
             ++reads;
             if (failing)
                 throw Failure(QStringLiteral("the disk is asleep"));
         });
-        const auto noHook = qScopeGuard([] { PreferenceStore::setReadHookForTests({}); });
+        const auto noHook = qScopeGuard([this] { m_store.setReadHook({}); });
         // Each load that fails says so on the console as it ends.
         CapturedStream errors(STDERR_FILENO);
         const auto loadsEnded = [&errors] {
             return errors.text().count(QStringLiteral("the disk is asleep"));
         };
-        SimulatorListPageState page;
+        SimulatorListPageState page(environment());
         startPage(page);
         QTRY_COMPARE_WITH_TIMEOUT(loadsEnded(), 1, operationTimeLimitMs);
         QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{});
@@ -337,11 +308,11 @@ private slots:
     {
         store(QStringList{"A", "gone"});
         std::atomic<int> failuresLeft = 1;
-        PreferenceStore::setReadHookForTests([&failuresLeft] {
+        m_store.setReadHook([&failuresLeft] {
             if (failuresLeft-- > 0)
                 throw Failure(QStringLiteral("the disk is asleep"));
         });
-        SimulatorListPageState page;
+        SimulatorListPageState page(environment());
         startPage(page);
         QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{});
         const QStringList listed = udidsOf(page.simulators());
@@ -357,7 +328,7 @@ private slots:
         QCOMPARE(favoriteUdidsOf(page.simulators()), (QStringList{"A", "D"}));
         QCOMPARE(udidsOf(page.simulators()), listed);
         QCOMPARE(resets.count() + moves.count() + layouts.count(), 0);
-        PreferenceStore::setReadHookForTests({});
+        m_store.setReadHook({});
         QCOMPARE(storedFavorites(), (QStringList{"A", "gone", "D"}));
 
         page.fetchSimulators();
@@ -369,16 +340,15 @@ private slots:
     void favoritesMarkedInOneRunAreListedFirstInTheNext()
     {
         {
-            SimulatorListPageState page;
+            SimulatorListPageState page(environment());
             startPage(page);
             page.toggleFavorite("D");
             page.toggleFavorite("");
-            openStore().waitForWrites();
+            m_store.open().waitForWrites();
         }
         QProcess nextRun;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("VELKARO_LIST_ONLY_STORE"),
-                           m_folder.filePath(QStringLiteral("store.json")));
+        environment.insert(QStringLiteral("VELKARO_LIST_ONLY_STORE"), m_store.filePath());
         nextRun.setProcessEnvironment(environment);
         nextRun.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(nextRun.waitForFinished(20000));
@@ -394,8 +364,8 @@ namespace {
 // The next run's side of favoritesMarkedInOneRunAreListedFirstInTheNext.
 int listOnly(const QString& storePath)
 {
-    PreferenceStore::setFilePath(storePath);
-    SimulatorListPageState page;
+    PreferenceStore store(storePath);
+    SimulatorListPageState page(PageEnvironment{&store, {}});
     page.componentComplete();
     if (!QTest::qWaitFor([&] { return !page.isLoading(); }, operationTimeLimitMs))
         return 1;

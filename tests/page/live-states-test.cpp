@@ -54,10 +54,10 @@ private:
     // device set to stay unchanged for the quiet period.
     void startApp(std::chrono::milliseconds quietPeriod = FollowUpSchedule::defaultQuietPeriod)
     {
+        m_timings.followUpQuietPeriod = quietPeriod;
         loadRoot();
         // A tall window, so that every default device has its card.
         m_root.window()->resize(560, 2400);
-        m_root.pageState()->setFollowUpQuietPeriod(quietPeriod);
         showListed();
         QTRY_COMPARE_WITH_TIMEOUT(cards().size(), m_root.pageState()->simulators()->rowCount(),
                                   operationTimeLimitMs);
@@ -402,9 +402,9 @@ private slots:
     void followUpNeverMovesACard()
     {
         addDevicesToTheSet(48);
+        m_timings.followUpQuietPeriod = 50ms;
         loadRoot();
         m_root.window()->resize(560, 700);
-        m_root.pageState()->setFollowUpQuietPeriod(50ms);
         showListed();
         const SimulatorFilterModel* shown = m_root.pageState()->shownSimulators();
         QCOMPARE(shown->rowCount(), 60);

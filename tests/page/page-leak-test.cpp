@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #if defined(__SANITIZE_ADDRESS__)
 #define VELKARO_LEAK_CHECK 1
 #elif defined(__has_feature)
@@ -80,8 +82,7 @@ private slots:
         qputenv("VELKARO_LEAK_FAIL", failMarker.toUtf8());
         const QString processes = folder.filePath(QStringLiteral("processes"));
         qputenv("VELKARO_LEAK_PROCESSES", processes.toUtf8());
-        PreferenceStore::setFilePath(folder.filePath(QStringLiteral("store.json")));
-        PreferenceStore::resetForTests();
+        auto store = std::make_unique<PreferenceStore>(folder.filePath(QStringLiteral("store.json")));
 
         QRandomGenerator random(rounds);
         // Checked once the streams are back, since a check reports on the silenced standard output.
@@ -89,7 +90,7 @@ private slots:
         bool everyListingEnded = false;
         {
             const SilencedStreams silenced;
-            SimulatorListPageState page;
+            SimulatorListPageState page(PageEnvironment{store.get(), {}});
             page.componentComplete();
             qsizetype listingsStarted = 1;
             for (int round = 0; round < rounds; ++round) {
@@ -117,12 +118,12 @@ private slots:
             // reported at exit although it would have ended.
             if (stuckRound < 0)
                 everyListingEnded = waitUntilEndsAreHeard(processes, listingsStarted);
-            awaitTask(PreferenceStore::open())->waitForWrites();
+            store->waitForWrites();
         }
         QVERIFY2(stuckRound < 0, qPrintable(QStringLiteral("round %1 never ended").arg(stuckRound)));
         QVERIFY2(everyListingEnded, "some listing's process was never heard to end");
         // The page and its store are gone; what is still allocated and reachable from nowhere is a leak.
-        PreferenceStore::resetForTests();
+        store.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(__lsan_do_recoverable_leak_check(), 0);
 #endif

@@ -82,6 +82,8 @@ class PageStressTest : public QObject {
 
 private:
     QTemporaryDir m_folder;
+    const QString m_storeFile = m_folder.filePath(QStringLiteral("store.json"));
+    PreferenceStore m_store{m_storeFile};
     QRandomGenerator m_random;
     SimulatorListPageState* m_page = nullptr;
     std::map<int, PlannedListing> m_planned;
@@ -234,12 +236,9 @@ private:
 
     QStringList storedFavorites()
     {
-        PreferenceStore* store = awaitTask(PreferenceStore::open());
-        store->waitForWrites();
-        PreferenceStore::resetForTests();
-        return awaitTask(PreferenceStore::open())
-            ->readTextList(favoriteSimulatorsKey)
-            .value_or(QStringList());
+        m_store.waitForWrites();
+        PreferenceStore nextRun(m_storeFile);
+        return awaitTask(nextRun.open())->readTextList(favoriteSimulatorsKey).value_or(QStringList());
     }
 
 private slots:
@@ -265,16 +264,13 @@ private slots:
         QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         qputenv("PATH", QFileInfo(recorder).absolutePath().toUtf8() + ':' + qgetenv("PATH"));
         qputenv("VELKARO_STRESS_DIR", stressDir().toUtf8());
-
-        PreferenceStore::setFilePath(m_folder.filePath(QStringLiteral("store.json")));
-        PreferenceStore::resetForTests();
     }
 
     // Listing A starts, then B; A fails while B runs, then B succeeds: the page shows B's devices,
     // not A's error, since B is the latest-started listing that has ended.
     void successEndingAfterAnEarlierFailureShowsTheDevices()
     {
-        SimulatorListPageState page;
+        SimulatorListPageState page(PageEnvironment{&m_store, {}});
         m_page = &page;
         SimulatedCommandHold later(m_folder, "LIST", QStringLiteral("release later"));
         prepareNextListing();
@@ -311,7 +307,7 @@ private slots:
         qInfo("stress schedule seed %u (replay with VELKARO_STRESS_SEED=%u)", seed, seed);
         m_random.seed(seed);
 
-        SimulatorListPageState page;
+        SimulatorListPageState page(PageEnvironment{&m_store, {}});
         m_page = &page;
         QAbstractItemModelTester tester(page.simulators());
         for (auto signal :

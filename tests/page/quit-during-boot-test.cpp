@@ -2,6 +2,7 @@
 
 #include "page/simulator-list-page-state.h"
 #include "support/exec-until-file-exists.h"
+#include "support/tests-or-child-main.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -168,13 +169,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    if (argc == 3 && qstrcmp(argv[1], quitDuringBootArgument) == 0)
-        return quitDuringBoot(argc, argv);
-    QCoreApplication app(argc, argv);
-    QuitDuringBootTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+VELKARO_TESTS_OR_CHILD_MAIN(QuitDuringBootTest, quitDuringBootArgument, quitDuringBoot)
 
 #include "quit-during-boot-test.moc"

@@ -300,9 +300,10 @@ private slots:
     // reaped; the page says it is still waiting long before that. Retry then lists as always.
     void unansweredListingGivesUpAndRetryLists()
     {
-        SimulatorListPageState state;
-        state.setSlowListingNoticeDelay(std::chrono::milliseconds(200));
-        state.setListingTimeLimit(std::chrono::seconds(2));
+        PageTimings timings;
+        timings.slowListingNoticeDelay = std::chrono::milliseconds(200);
+        timings.listingTimeLimit = std::chrono::seconds(2);
+        SimulatorListPageState state(PageEnvironment{nullptr, timings});
         QList<std::pair<bool, BodyState>> slowNotices;
         connect(&state, &SimulatorListPageState::isListingSlowChanged, this, [&] {
             slowNotices.append({state.isListingSlow(), state.bodyState()});
@@ -328,7 +329,6 @@ private slots:
                                                                 {false, BodyState::Failed}};
         QCOMPARE(slowNotices, expectedNotices);
 
-        state.setListingTimeLimit(simctl::SimulatorLister::defaultTimeLimit);
         state.fetchSimulators();
         waitUntilListed(state);
         QCOMPARE(state.bodyState(), BodyState::Listed);
@@ -368,8 +368,9 @@ private slots:
         QFETCH(QList<ListingAnswer>, answers);
         QFETCH(BodyState, body);
         QFETCH(QStringList, names);
-        SimulatorListPageState state;
-        state.setSettlingPause(std::chrono::milliseconds(50));
+        PageTimings timings;
+        timings.settlingPause = std::chrono::milliseconds(50);
+        SimulatorListPageState state(PageEnvironment{nullptr, timings});
         QSignalSpy bodies(&state, &SimulatorListPageState::bodyStateChanged);
         listWithAnswersInTurn(state, answers);
         QCOMPARE(state.bodyState(), body);

@@ -297,13 +297,13 @@ private slots:
         QFile::remove(release);
         if (waiting)
             qputenv("VELKARO_SIMULATED_LIST_HOLD_UNTIL", release.toUtf8());
+        if (waiting)
+            m_timings.slowListingNoticeDelay = std::chrono::milliseconds(50);
         loadRoot();
         auto* state = window()->findChild<SimulatorListPageState*>();
         QVERIFY(state);
-        if (waiting) {
-            state->setSlowListingNoticeDelay(std::chrono::milliseconds(50));
+        if (waiting)
             QTRY_VERIFY_WITH_TIMEOUT(state->isListingSlow(), operationTimeLimitMs);
-        }
         if (body == int(SimulatorListPageState::BodyState::NoMatch)) {
             QTRY_COMPARE_WITH_TIMEOUT(state->bodyState(), SimulatorListPageState::BodyState::Listed,
                                       operationTimeLimitMs);

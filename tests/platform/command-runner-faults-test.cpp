@@ -5,6 +5,7 @@
 #include "support/await-task.h"
 #include "support/exec-until-file-exists.h"
 #include "support/silenced-streams.h"
+#include "support/tests-or-child-main.h"
 #include "support/time-limits.h"
 
 #include <QCoreApplication>
@@ -248,13 +249,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    if (argc == 3 && qstrcmp(argv[1], quitWhileRunningArgument) == 0)
-        return quitWhileRunning(argc, argv);
-    QCoreApplication app(argc, argv);
-    CommandRunnerFaultsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+VELKARO_TESTS_OR_CHILD_MAIN(CommandRunnerFaultsTest, quitWhileRunningArgument, quitWhileRunning)
 
 #include "command-runner-faults-test.moc"

@@ -5,6 +5,7 @@
 #include "platform/preference-store.h"
 #include "support/await-task.h"
 #include "support/captured-stream.h"
+#include "support/test-preference-store.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -92,9 +93,9 @@ QStringList setAside(const QString& folder)
                                   QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-PreferenceStore* openStore()
+PreferenceStore* openStore(PreferenceStore& store)
 {
-    return awaitTask(PreferenceStore::open());
+    return awaitTask(store.open());
 }
 
 // Makes a folder read-only to this process. Root ignores permission bits, so for root the folder
@@ -166,9 +167,9 @@ QStringList savedInRound(int round)
     const QString folder = QFileInfo(path).absolutePath();
     QDir().mkpath(folder);
     const CapturedStream errors(STDERR_FILENO, folder);
-    PreferenceStore::registerPlatformFormat();
-    PreferenceStore::setFilePath(path);
-    PreferenceStore* store = openStore();
+    PreferenceStore preferences(path);
+    preferences.registerPlatformFormat();
+    PreferenceStore* store = openStore(preferences);
     for (int round = 0;; ++round) {
         store->writeTextList(favourites, savedInRound(round));
         store->waitForWrites();
@@ -189,9 +190,9 @@ QStringList savedInRound(int round)
 // Prints what memory holds afterwards.
 [[noreturn]] void saveOnFullDisk(const QString& path, bool signalIgnored)
 {
-    PreferenceStore::registerPlatformFormat();
-    PreferenceStore::setFilePath(path);
-    PreferenceStore* store = openStore();
+    PreferenceStore preferences(path);
+    preferences.registerPlatformFormat();
+    PreferenceStore* store = openStore(preferences);
     if (signalIgnored)
         std::signal(SIGXFSZ, SIG_IGN);
     constexpr rlim_t fullDisk = 512;
@@ -215,7 +216,7 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        PreferenceStore::registerPlatformFormat();
+        PreferenceStore().registerPlatformFormat();
     }
 
     void init()
@@ -224,14 +225,13 @@ private slots:
         QVERIFY(m_home->isValid());
         m_folder = m_home->filePath(QStringLiteral("Velkaro"));
         m_file = m_folder + QStringLiteral("/Velkaro.json");
-        PreferenceStore::setFilePath(m_file);
+        m_store = std::make_unique<TestPreferenceStore>(m_file);
         m_errors = std::make_unique<CapturedStream>(STDERR_FILENO);
     }
 
     void cleanup()
     {
-        PreferenceStore::resetForTests();
-        PreferenceStore::setReadHookForTests({});
+        m_store.reset();
         m_errors.reset();
         m_home.reset();
     }
@@ -253,7 +253,7 @@ private slots:
     void textListsKeepTheirShapeAcrossRuns()
     {
         QFETCH(QStringList, list);
-        PreferenceStore* store = openStore();
+        PreferenceStore* store = openStore(m_store->store());
         store->writeTextList(favourites, list);
         QCOMPARE(store->readTextList(favourites), OptionalList(list));
         store->waitForWrites();
@@ -263,8 +263,8 @@ private slots:
         QVERIFY(file.value(storedKey).isArray());
         QCOMPARE(file.value(storedKey).toVariant().toStringList(), list);
 
-        PreferenceStore::resetForTests();
-        QCOMPARE(openStore()->readTextList(favourites), OptionalList(list));
+        m_store->reopen();
+        QCOMPARE(openStore(m_store->store())->readTextList(favourites), OptionalList(list));
         QVERIFY(m_errors->takeLines().isEmpty());
     }
 
@@ -313,7 +313,7 @@ private slots:
         QFETCH(QString, typeProblem);
         writeBytes(m_file, content);
 
-        PreferenceStore* store = openStore();
+        PreferenceStore* store = openStore(m_store->store());
         try {
             const OptionalList list = store->readTextList(key);
             QVERIFY2(typeProblem.isEmpty(), "no TypeFailure");
@@ -341,15 +341,15 @@ private slots:
         std::atomic<int> reads = 0;
         QSemaphore started;
         QSemaphore release;
-        PreferenceStore::setReadHookForTests([&] {
+        m_store->setReadHook([&] {
             ++reads;
             started.release();
             release.acquire();
         });
 
-        QCoro::Task<PreferenceStore*> first = PreferenceStore::open();
+        QCoro::Task<PreferenceStore*> first = m_store->store().open();
         started.acquire();
-        QCoro::Task<PreferenceStore*> second = PreferenceStore::open();
+        QCoro::Task<PreferenceStore*> second = m_store->store().open();
         release.release(2); // a second read, if one were started, must not hang the test
         PreferenceStore* store = awaitTask(std::move(first));
         QCOMPARE(awaitTask(std::move(second)), store);
@@ -357,7 +357,7 @@ private slots:
 
         // Later opens read nothing: what changes on disk meanwhile stays unseen.
         writeBytes(m_file, R"({"velkaro.favoriteSimulators": ["B"]})");
-        QCOMPARE(openStore(), store);
+        QCOMPARE(openStore(m_store->store()), store);
         QCOMPARE(reads.load(), 1);
         QCOMPARE(store->readTextList(favourites), texts({"A"}));
     }
@@ -368,7 +368,7 @@ private slots:
         std::atomic<int> reads = 0;
         QSemaphore started;
         QSemaphore release;
-        PreferenceStore::setReadHookForTests([&] {
+        m_store->setReadHook([&] {
             if (++reads > 1)
                 return;
             started.release();
@@ -376,9 +376,9 @@ private slots:
             throw Failure(QStringLiteral("disk unplugged"));
         });
 
-        QCoro::Task<PreferenceStore*> first = PreferenceStore::open();
+        QCoro::Task<PreferenceStore*> first = m_store->store().open();
         started.acquire();
-        QCoro::Task<PreferenceStore*> second = PreferenceStore::open();
+        QCoro::Task<PreferenceStore*> second = m_store->store().open();
         release.release();
         for (QCoro::Task<PreferenceStore*>* open : {&first, &second}) {
             try {
@@ -390,14 +390,14 @@ private slots:
         }
         QCOMPARE(reads.load(), 1);
 
-        PreferenceStore* store = openStore();
+        PreferenceStore* store = openStore(m_store->store());
         QCOMPARE(reads.load(), 2);
         QCOMPARE(store->readTextList(favourites), texts({"A"}));
     }
 
     void writesReachTheFileInOrderAndTheLastOneWins()
     {
-        PreferenceStore* store = openStore();
+        PreferenceStore* store = openStore(m_store->store());
         store->writeTextList(QStringLiteral("other"), {"kept"});
         QStringList list;
         for (int i = 0; i < 200; ++i) {
@@ -440,7 +440,7 @@ private slots:
         if (!readOnly.holds())
             QSKIP("this process can write into any folder here");
 
-        PreferenceStore* store = openStore();
+        PreferenceStore* store = openStore(m_store->store());
         QCOMPARE(store->readTextList(favourites), expected);
         store->writeTextList(favourites, {"B"});
         store->writeTextList(favourites, {"B", "C"});
@@ -488,7 +488,7 @@ private slots:
         else
             spoil();
 
-        PreferenceStore* store = openStore();
+        PreferenceStore* store = openStore(m_store->store());
         QCOMPARE(store->readTextList(favourites), spoiledDuringTheRun ? texts({"A"}) : OptionalList());
         if (spoiledDuringTheRun)
             spoil();
@@ -516,7 +516,7 @@ private slots:
             if (!readOnly.holds())
                 QSKIP("this process can write into any folder here");
             try {
-                openStore();
+                openStore(m_store->store());
                 QFAIL("the store opened over a file it could neither read nor move");
             } catch (const Failure& failure) {
                 QVERIFY2(failure.message().contains(m_file), qPrintable(failure.message()));
@@ -524,7 +524,7 @@ private slots:
             QCOMPARE(readBytes(m_file), QByteArray("not JSON"));
         }
 
-        PreferenceStore* store = openStore();
+        PreferenceStore* store = openStore(m_store->store());
         QCOMPARE(store->readTextList(favourites), OptionalList());
         QCOMPARE(setAside(m_folder).size(), 1);
     }
@@ -560,7 +560,7 @@ private slots:
         QCOMPARE(storedValue(m_file).toStringList(), QStringList({"A", "B"}));
 
         // Once there is room again, the next run saves as usual over what the full disk left.
-        PreferenceStore* store = openStore();
+        PreferenceStore* store = openStore(m_store->store());
         QCOMPARE(store->readTextList(favourites), texts({"A", "B"}));
         store->writeTextList(favourites, {"C"});
         store->waitForWrites();
@@ -591,6 +591,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TestPreferenceStore> m_store;
     std::unique_ptr<CapturedStream> m_errors; // what the store writes to the console
     QString m_folder;
     QString m_file;

@@ -2,10 +2,11 @@
 
 #pragma once
 
+#include "main/app-start.h"
 #include "page/simulator-list-page-state.h"
-#include "platform/preference-store.h"
 #include "support/listed-devices.h"
 #include "support/simulated-tools.h"
+#include "support/test-preference-store.h"
 #include "support/time-limits.h"
 
 #include <QDir>
@@ -18,20 +19,19 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 #include <memory>
 
-// The real root, loaded as the app loads it, in the test's own process. The page starts its first
-// listing as it loads. Tests that use it are Quick tests (velkaro_add_quick_test), which import the
+// The real root, started as the app starts it (startApp), in the test's own process. The page starts its
+// first listing as it loads. Tests that use it are Quick tests (velkaro_add_quick_test), which import the
 // app's QML plugins.
 class RealRoot {
 public:
-    void load()
+    // The store must outlive the root.
+    void load(PreferenceStore& store, const PageTimings& timings)
     {
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Velkaro/MyApp.qml")));
+        [[maybe_unused]] QQuickWindow* root = startApp(*m_engine, store, timings);
     }
 
     void unload() { m_engine.reset(); }
@@ -59,8 +59,9 @@ protected:
     // them and watches them, under a home of the test's own (as on a Mac with Xcode).
     enum class DeviceSet { InFolder, InHome };
 
-    // The tools answer unscripted, with their default devices in a new set; no favourites are
-    // stored; the tools record every run in toolLog().
+    // The tools answer unscripted, with their default devices in a new set; a new store holds no
+    // favourites; the tools record every run in toolLog(); the page's timings are the app's until
+    // the test sets m_timings before it loads the root.
     //
     // Each start has a device set and a log of its own: a command that an earlier start left running
     // (a listing outlives the root that started it) ends in those of its own start, where it can
@@ -68,6 +69,7 @@ protected:
     void startAfresh(DeviceSet where = DeviceSet::InFolder)
     {
         QVERIFY(m_folder.isValid());
+        m_root.unload(); // before the store that it works with goes
         ++m_starts;
         resetSimulatedTools();
         if (where == DeviceSet::InHome)
@@ -77,8 +79,8 @@ protected:
         qputenv("VELKARO_SIMULATED_LOG", toolLog().toUtf8());
         const QString preferences = m_folder.filePath(QStringLiteral("preferences.json"));
         QFile::remove(preferences);
-        PreferenceStore::setFilePath(preferences);
-        PreferenceStore::resetForTests();
+        m_store = std::make_unique<TestPreferenceStore>(preferences);
+        m_timings = {};
     }
 
     [[nodiscard]] QString toolLog() const
@@ -89,7 +91,7 @@ protected:
     // Loads the root as the app starts; startApp() then waits for what the user first sees.
     void loadRoot()
     {
-        m_root.load();
+        m_root.load(m_store->store(), m_timings);
         QVERIFY(m_root.window());
     }
 
@@ -138,6 +140,8 @@ protected:
     }
 
     QTemporaryDir m_folder;
+    std::unique_ptr<TestPreferenceStore> m_store;
+    PageTimings m_timings;
     RealRoot m_root;
 
 private:

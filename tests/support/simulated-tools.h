@@ -13,14 +13,30 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <utility>
+
+// The simulated developer tools' folder: VELKARO_SIMULATED_TOOLS, or the source tree's own.
+[[nodiscard]] QString simulatedToolsFolder();
+
+// PATH with the simulated developer tools first, once however often it is asked for.
+[[nodiscard]] QString pathWithSimulatedToolsFirst();
+
 // Puts the simulated developer tools first on PATH, once however often a test asks.
 inline void putSimulatedToolsFirstOnPath()
 {
-    const QByteArray tools = qgetenv("VELKARO_SIMULATED_TOOLS") + ':';
-    const QByteArray path = qgetenv("PATH");
-    if (!path.startsWith(tools))
-        qputenv("PATH", tools + path);
+    qputenv("PATH", pathWithSimulatedToolsFirst().toLocal8Bit());
 }
+
+// The variables under which the simulated developer tools come first on PATH with their device set
+// under `home`, where the app looks for one, as on a Mac with Xcode.
+[[nodiscard]] QList<std::pair<QString, QString>> simulatedToolsWithSetInHome(const QString& home);
+
+// The variables under which the simulated developer tools come first on PATH with their device set
+// in `setFolder`, where the app does not look: an app under them finds no set and watches nothing.
+[[nodiscard]] QList<std::pair<QString, QString>> simulatedToolsWithSetIn(const QString& setFolder);
+
+// Sets these variables in this process, for it and the child processes that it starts from now on.
+void setEnvironment(const QList<std::pair<QString, QString>>& variables);
 
 // Puts the simulated developer tools first on PATH, with their device set in a folder of this
 // test's own (their default is the one under HOME, which on a Mac is the real one), named `name`
@@ -39,9 +55,7 @@ inline QString useSimulatedToolsWithSetInHome(const QTemporaryDir& folder,
 {
     const QString home = folder.filePath(name);
     QDir().mkpath(home);
-    putSimulatedToolsFirstOnPath();
-    qputenv("HOME", home.toUtf8());
-    qunsetenv("VELKARO_SIMULATED_STATE_DIR");
+    setEnvironment(simulatedToolsWithSetInHome(home));
     return home + QStringLiteral("/Library/Developer/CoreSimulator/Devices");
 }
 

@@ -20,15 +20,17 @@
 // new-device-types, the same with its device type menu open; new-device-loading, shot while it
 // reads, for tools that take their time) once the list shows.
 
+#include "main/app-start.h"
 #include "page/simulator-list-page-state.h"
+#include "platform/preference-store.h"
 
+#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <cstdio>
@@ -113,35 +115,39 @@ bool openDeviceTypeMenu(QQuickWindow* window, SimulatorListPageState* page)
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Velkaro"));
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    const bool boot = arguments.contains(QStringLiteral("--boot"));
-    const bool booting = arguments.contains(QStringLiteral("--booting"));
-    const bool menu = arguments.contains(QStringLiteral("--menu"));
-    const bool waiting = arguments.contains(QStringLiteral("--waiting"));
-    const QString widthArgument =
-        QStringList(arguments).filter(QRegularExpression(QStringLiteral("^--width="))).value(0);
-    const int width = widthArgument.section(u'=', 1).toInt();
-    const QString filterArgument =
-        QStringList(arguments).filter(QRegularExpression(QStringLiteral("^--filter="))).value(0);
-    const QString filter = filterArgument.section(u'=', 1);
-    const QString dialog = QStringList(arguments)
-                               .filter(QRegularExpression(QStringLiteral("^--dialog=")))
-                               .value(0)
-                               .section(u'=', 1);
-    const QStringList positional = QStringList(arguments).filter(QRegularExpression(QStringLiteral("^[^-]")));
+    QCommandLineParser parser;
+    const QCommandLineOption bootOption(QStringLiteral("boot"));
+    const QCommandLineOption bootingOption(QStringLiteral("booting"));
+    const QCommandLineOption menuOption(QStringLiteral("menu"));
+    const QCommandLineOption waitingOption(QStringLiteral("waiting"));
+    const QCommandLineOption widthOption(QStringLiteral("width"), {}, QStringLiteral("PIXELS"));
+    const QCommandLineOption filterOption(QStringLiteral("filter"), {}, QStringLiteral("TEXT"));
+    const QCommandLineOption dialogOption(QStringLiteral("dialog"), {}, QStringLiteral("ACTION"));
+    parser.addOptions(
+        {bootOption, bootingOption, menuOption, waitingOption, widthOption, filterOption, dialogOption});
+    parser.addPositionalArgument(QStringLiteral("OUT.png"), {});
+    parser.addPositionalArgument(QStringLiteral("state"), {},
+                                 QStringLiteral("[listed|loading|failed|empty|no-match]"));
+    const bool parsed = parser.parse(QCoreApplication::arguments());
+    const QStringList positional = parser.positionalArguments();
     const std::optional<BodyState> wanted = bodyStateNamed(positional.value(1, QStringLiteral("listed")));
-    if (positional.isEmpty() || !wanted) {
+    if (!parsed || positional.isEmpty() || !wanted) {
         std::fprintf(stderr, "usage: velkaro-screenshot OUT.png [listed|loading|failed|empty|no-match] "
                              "[--boot|--booting|--menu|--dialog=ACTION] [--waiting] [--width=PIXELS]\n");
         return 2;
     }
+    const bool boot = parser.isSet(bootOption);
+    const bool booting = parser.isSet(bootingOption);
+    const bool menu = parser.isSet(menuOption);
+    const bool waiting = parser.isSet(waitingOption);
+    const int width = parser.value(widthOption).toInt();
+    const QString filter = parser.value(filterOption);
+    const QString dialog = parser.value(dialogOption);
     const QString& output = positional.front();
 
+    PreferenceStore store;
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velkaro/MyApp.qml")));
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+    QQuickWindow* window = startApp(engine, store);
     auto* page = window ? window->findChild<SimulatorListPageState*>() : nullptr;
     if (!page)
         return 1;
