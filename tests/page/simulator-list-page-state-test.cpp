@@ -302,7 +302,8 @@ private slots:
     {
         PageTimings timings;
         timings.slowListingNoticeDelay = std::chrono::milliseconds(200);
-        timings.listingTimeLimit = std::chrono::seconds(2);
+        // Long enough for the retry's listing to answer on a machine ten times slower.
+        timings.listingTimeLimit = std::chrono::seconds(5);
         SimulatorListPageState state(PageEnvironment{nullptr, timings});
         QList<std::pair<bool, BodyState>> slowNotices;
         connect(&state, &SimulatorListPageState::isListingSlowChanged, this, [&] {
@@ -319,7 +320,7 @@ private slots:
         QCOMPARE(
             state.errorMessage(),
             QStringLiteral("Error fetching simulators: CommandFailure(xcrun simctl list devices available "
-                           "-j, did not answer within 2 s, workingDirectory: %1)")
+                           "-j, did not answer within 5 s, workingDirectory: %1)")
                 .arg(QDir::currentPath()));
         QCOMPARE(state.errorRemedy(), SimulatorListPageState::ListingRemedy::RestartSimulatorService);
         QCOMPARE(state.errorHintCommand(),

@@ -436,21 +436,18 @@ private slots:
             qputenv("VELKARO_SIMULATED_LIST_EXIT_CODE", exitCode);
             qputenv("VELKARO_SIMULATED_LIST_STDERR", errorText);
         }
+        // Where the tool does not answer, the start's listing never does, and is given up.
+        SimulatedCommandHold never(m_folder, "LIST", QStringLiteral("never"));
+        if (!answers) {
+            m_timings.listingTimeLimit = std::chrono::seconds(2);
+            never.holdNewRuns();
+        }
         loadRoot();
         SimulatorListPageState* state = m_root.pageState();
         QVERIFY(state);
-        // The start's listing answers; the refresh after it never does, and is given up.
-        SimulatedCommandHold never(m_folder, "LIST", QStringLiteral("never"));
-        if (!answers) {
-            QTRY_COMPARE_WITH_TIMEOUT(state->bodyState(), SimulatorListPageState::BodyState::Listed,
-                                      operationTimeLimitMs);
-            state->setListingTimeLimit(std::chrono::seconds(2));
-            never.holdNewRuns();
-            state->fetchSimulators();
-            never.stopHoldingNewRuns();
-        }
         QTRY_COMPARE_WITH_TIMEOUT(state->bodyState(), SimulatorListPageState::BodyState::Failed,
                                   operationTimeLimitMs);
+        never.stopHoldingNewRuns();
         if (!answers)
             QVERIFY(never.waitUntilEnded());
         QQuickItem* page = window()->contentItem();

@@ -36,8 +36,7 @@ protected:
         useSimulatedTools(m_folder);
         QFile::remove(toolLog());
         qputenv("VELKARO_SIMULATED_LOG", toolLog().toUtf8());
-        QFile::remove(m_store.filePath());
-        m_store.reopen();
+        m_store.startEmpty();
         m_store.setReadHook({});
     }
 

@@ -10,7 +10,6 @@
 #include "support/time-limits.h"
 
 #include <QDir>
-#include <QFile>
 #include <QList>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -77,9 +76,10 @@ protected:
         else
             useSimulatedTools(m_folder, QStringLiteral("state-%1").arg(m_starts));
         qputenv("VELKARO_SIMULATED_LOG", toolLog().toUtf8());
-        const QString preferences = m_folder.filePath(QStringLiteral("preferences.json"));
-        QFile::remove(preferences);
-        m_store = std::make_unique<TestPreferenceStore>(preferences);
+        // A store of the start's own: a save that the last start's store still had on its way (a
+        // heart pressed just before the test ended) lands in that start's file, never in this one.
+        m_store = std::make_unique<TestPreferenceStore>(
+            m_folder.filePath(QStringLiteral("preferences-%1.json").arg(m_starts)));
         m_timings = {};
     }
 

@@ -5,6 +5,7 @@
 #include "platform/preference-store.h"
 #include "support/await-task.h"
 
+#include <QFile>
 #include <QString>
 
 #include <functional>
@@ -34,6 +35,15 @@ public:
     {
         m_store.reset();
         m_store = std::make_unique<PreferenceStore>(m_filePath, [this] { runReadHook(); });
+    }
+
+    // A new store over no file: the one that goes ends its writes first, so that a save it still had
+    // on its way cannot bring back the file that this removes.
+    void startEmpty()
+    {
+        m_store.reset();
+        QFile::remove(m_filePath);
+        reopen();
     }
 
     // Runs on the reading thread before every read that starts from now on; what it throws fails
