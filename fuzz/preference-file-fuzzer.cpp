@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QBuffer file(&content);
     file.open(QIODevice::ReadOnly);
     QSettings::SettingsMap map;
-    const bool read = JsonSettingsFormat::read(file, map);
-    if (read != !JsonSettingsFormat::problemWith(content).has_value()) {
+    const bool read = json_settings_format::read(file, map);
+    if (read != !json_settings_format::problemWith(content).has_value()) {
         std::fprintf(stderr, "read and problemWith disagree (read: %d)\n", read);
         std::abort();
     }
@@ -28,14 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QByteArray written;
     QBuffer out(&written);
     out.open(QIODevice::WriteOnly);
-    if (!JsonSettingsFormat::write(out, map)) {
+    if (!json_settings_format::write(out, map)) {
         std::fprintf(stderr, "a map read from the file cannot be written\n");
         std::abort();
     }
     QBuffer again(&written);
     again.open(QIODevice::ReadOnly);
     QSettings::SettingsMap reread;
-    if (!JsonSettingsFormat::read(again, reread) || reread != map) {
+    if (!json_settings_format::read(again, reread) || reread != map) {
         std::fprintf(stderr, "written settings read back otherwise:\n%s\n", written.constData());
         std::abort();
     }

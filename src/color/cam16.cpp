@@ -31,7 +31,7 @@ ViewingConditions makeViewingConditions(const std::array<double, 3>& whitePoint,
     const double k4 = k * k * k * k;
     const double k4F = 1.0 - k4;
     const double fl = k4 * adaptingLuminance + 0.1 * k4F * k4F * std::cbrt(5.0 * adaptingLuminance);
-    const double n = ColorMath::yFromLstar(backgroundLstar) / whitePoint[1];
+    const double n = color_math::yFromLstar(backgroundLstar) / whitePoint[1];
     const double z = 1.48 + std::sqrt(n);
     const double nbb = 0.725 / std::pow(n, 0.2);
     const std::array<double, 3> white{rW, gW, bW};
@@ -49,14 +49,14 @@ ViewingConditions makeViewingConditions(const std::array<double, 3>& whitePoint,
 const ViewingConditions& ViewingConditions::standard()
 {
     static const ViewingConditions conditions = makeViewingConditions(
-        ColorMath::whitePointD65, 200.0 / std::numbers::pi * ColorMath::yFromLstar(50.0) / 100.0, 50.0, 2.0);
+        color_math::whitePointD65, 200.0 / std::numbers::pi * color_math::yFromLstar(50.0) / 100.0, 50.0, 2.0);
     return conditions;
 }
 
 Cam16 Cam16::fromArgb(QRgb argb)
 {
     const ViewingConditions& vc = ViewingConditions::standard();
-    const auto [x, y, z] = ColorMath::multiply(ColorMath::linearFromArgb(argb), ColorMath::srgbToXyz);
+    const auto [x, y, z] = color_math::multiply(color_math::linearFromArgb(argb), color_math::srgbToXyz);
 
     const std::array<double, 3> cone{0.401288 * x + 0.650173 * y - 0.051461 * z,
                                      -0.250268 * x + 1.204414 * y + 0.045854 * z,

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ColorMath {
+namespace color_math {
 namespace {
 
 constexpr double labEpsilon = 216.0 / 24389.0;
@@ -97,4 +97,4 @@ double sanitizeDegrees(double degrees)
     return degrees < 0.0 ? degrees + 360.0 : degrees;
 }
 
-} // namespace ColorMath
+} // namespace color_math

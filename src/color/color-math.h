@@ -8,7 +8,7 @@
 
 // sRGB, CIE XYZ and CIE L* conversions shared by the HCT colour space. sRGB channels in linear form
 // are scaled 0..100 (Y of white = 100), as the CAM16 formulas expect.
-namespace ColorMath {
+namespace color_math {
 
 using Vec3 = std::array<double, 3>;
 using Matrix3 = std::array<Vec3, 3>;
@@ -42,4 +42,4 @@ QRgb argbFromLstar(double lstar);
 
 double sanitizeDegrees(double degrees);
 
-} // namespace ColorMath
+} // namespace color_math

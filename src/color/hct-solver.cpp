@@ -15,8 +15,8 @@
 
 namespace {
 
-using ColorMath::Matrix3;
-using ColorMath::Vec3;
+using color_math::Matrix3;
+using color_math::Vec3;
 
 constexpr double pi = std::numbers::pi;
 
@@ -47,7 +47,7 @@ double sanitizeRadians(double angle)
 // The linear channel value where the 8-bit value crosses plane + 0.5.
 double criticalPlane(int plane)
 {
-    return ColorMath::linearized(plane + 0.5);
+    return color_math::linearized(plane + 0.5);
 }
 
 double chromaticAdaptation(double component)
@@ -66,7 +66,7 @@ double inverseChromaticAdaptation(double adapted)
 // CAM16 hue in radians of a linear RGB colour.
 double hueOf(const Vec3& linrgb)
 {
-    const Vec3 scaledDiscount = ColorMath::multiply(linrgb, scaledDiscountFromLinrgb);
+    const Vec3 scaledDiscount = color_math::multiply(linrgb, scaledDiscountFromLinrgb);
     const double rA = chromaticAdaptation(scaledDiscount[0]);
     const double gA = chromaticAdaptation(scaledDiscount[1]);
     const double bA = chromaticAdaptation(scaledDiscount[2]);
@@ -159,11 +159,11 @@ Vec3 bisectToLimit(double y, double targetHue)
         int lPlane = 0;
         int rPlane = 0;
         if (left[axis] < right[axis]) {
-            lPlane = static_cast<int>(std::floor(ColorMath::delinearizedUnrounded(left[axis]) - 0.5));
-            rPlane = static_cast<int>(std::ceil(ColorMath::delinearizedUnrounded(right[axis]) - 0.5));
+            lPlane = static_cast<int>(std::floor(color_math::delinearizedUnrounded(left[axis]) - 0.5));
+            rPlane = static_cast<int>(std::ceil(color_math::delinearizedUnrounded(right[axis]) - 0.5));
         } else {
-            lPlane = static_cast<int>(std::ceil(ColorMath::delinearizedUnrounded(left[axis]) - 0.5));
-            rPlane = static_cast<int>(std::floor(ColorMath::delinearizedUnrounded(right[axis]) - 0.5));
+            lPlane = static_cast<int>(std::ceil(color_math::delinearizedUnrounded(left[axis]) - 0.5));
+            rPlane = static_cast<int>(std::floor(color_math::delinearizedUnrounded(right[axis]) - 0.5));
         }
         for (int i = 0; i < 8 && std::abs(rPlane - lPlane) > 1; ++i) {
             const int mPlane = static_cast<int>(std::floor((lPlane + rPlane) / 2.0));
@@ -206,7 +206,7 @@ QRgb findResultByJ(double hueRadians, double chroma, double y)
         const double bA = (460.0 * p2 - 220.0 * a - 6300.0 * b) / 1403.0;
         const Vec3 scaled{inverseChromaticAdaptation(rA), inverseChromaticAdaptation(gA),
                           inverseChromaticAdaptation(bA)};
-        const Vec3 linrgb = ColorMath::multiply(scaled, linrgbFromScaledDiscount);
+        const Vec3 linrgb = color_math::multiply(scaled, linrgbFromScaledDiscount);
         if (linrgb[0] < 0 || linrgb[1] < 0 || linrgb[2] < 0)
             return 0;
         const double fnj =
@@ -216,7 +216,7 @@ QRgb findResultByJ(double hueRadians, double chroma, double y)
         if (round == 4 || std::abs(fnj - y) < 0.002) {
             if (linrgb[0] > 100.01 || linrgb[1] > 100.01 || linrgb[2] > 100.01)
                 return 0;
-            return ColorMath::argbFromLinear(linrgb);
+            return color_math::argbFromLinear(linrgb);
         }
         j = j - (fnj - y) * j / (2.0 * fnj);
     }
@@ -228,10 +228,10 @@ QRgb findResultByJ(double hueRadians, double chroma, double y)
 QRgb solveHct(double hue, double chroma, double tone)
 {
     if (chroma < 0.0001 || tone < 0.0001 || tone > 99.9999)
-        return ColorMath::argbFromLstar(tone);
-    const double hueRadians = ColorMath::sanitizeDegrees(hue) / 180.0 * pi;
-    const double y = ColorMath::yFromLstar(tone);
+        return color_math::argbFromLstar(tone);
+    const double hueRadians = color_math::sanitizeDegrees(hue) / 180.0 * pi;
+    const double y = color_math::yFromLstar(tone);
     if (const QRgb exact = findResultByJ(hueRadians, chroma, y); exact != 0)
         return exact;
-    return ColorMath::argbFromLinear(bisectToLimit(y, hueRadians));
+    return color_math::argbFromLinear(bisectToLimit(y, hueRadians));
 }

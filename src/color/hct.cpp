@@ -8,7 +8,7 @@
 Hct Hct::fromArgb(QRgb argb)
 {
     const Cam16 cam = Cam16::fromArgb(argb);
-    return {cam.hue, cam.chroma, ColorMath::lstarFromArgb(argb), argb};
+    return {cam.hue, cam.chroma, color_math::lstarFromArgb(argb), argb};
 }
 
 Hct Hct::from(double hue, double chroma, double tone)

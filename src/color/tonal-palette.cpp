@@ -60,7 +60,7 @@ bool isYellow(double hue)
 
 QRgb average(QRgb a, QRgb b)
 {
-    const auto mean = [](int x, int y) { return static_cast<int>(ColorMath::roundHalfUp((x + y) / 2.0)); };
+    const auto mean = [](int x, int y) { return static_cast<int>(color_math::roundHalfUp((x + y) / 2.0)); };
     return qRgb(mean(qRed(a), qRed(b)), mean(qGreen(a), qGreen(b)), mean(qBlue(a), qBlue(b)));
 }
 

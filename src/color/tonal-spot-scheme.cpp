@@ -26,7 +26,7 @@ struct Scheme {
 };
 
 // WCAG contrast ratio and its inverses, on tones.
-namespace Contrast {
+namespace contrast {
 
 double ratioOfYs(double y1, double y2)
 {
@@ -37,8 +37,8 @@ double ratioOfYs(double y1, double y2)
 
 double ratioOfTones(double toneA, double toneB)
 {
-    return ratioOfYs(ColorMath::yFromLstar(std::clamp(toneA, 0.0, 100.0)),
-                     ColorMath::yFromLstar(std::clamp(toneB, 0.0, 100.0)));
+    return ratioOfYs(color_math::yFromLstar(std::clamp(toneA, 0.0, 100.0)),
+                     color_math::yFromLstar(std::clamp(toneB, 0.0, 100.0)));
 }
 
 // The lightest tone that keeps the ratio against a lighter tone, or -1 when none does. The 0.4
@@ -47,12 +47,12 @@ double lighter(double tone, double ratio)
 {
     if (tone < 0.0 || tone > 100.0)
         return -1.0;
-    const double darkY = ColorMath::yFromLstar(tone);
+    const double darkY = color_math::yFromLstar(tone);
     const double lightY = ratio * (darkY + 5.0) - 5.0;
     const double realContrast = ratioOfYs(lightY, darkY);
     if (realContrast < ratio && std::abs(realContrast - ratio) > 0.04)
         return -1.0;
-    const double result = ColorMath::lstarFromY(lightY) + 0.4;
+    const double result = color_math::lstarFromY(lightY) + 0.4;
     return result < 0.0 || result > 100.0 ? -1.0 : result;
 }
 
@@ -60,31 +60,31 @@ double darker(double tone, double ratio)
 {
     if (tone < 0.0 || tone > 100.0)
         return -1.0;
-    const double lightY = ColorMath::yFromLstar(tone);
+    const double lightY = color_math::yFromLstar(tone);
     const double darkY = (lightY + 5.0) / ratio - 5.0;
     const double realContrast = ratioOfYs(lightY, darkY);
     if (realContrast < ratio && std::abs(realContrast - ratio) > 0.04)
         return -1.0;
-    const double result = ColorMath::lstarFromY(darkY) - 0.4;
+    const double result = color_math::lstarFromY(darkY) - 0.4;
     return result < 0.0 || result > 100.0 ? -1.0 : result;
 }
 
-} // namespace Contrast
+} // namespace contrast
 
 bool tonePrefersLightForeground(double tone)
 {
-    return ColorMath::roundHalfUp(tone) < 60.0;
+    return color_math::roundHalfUp(tone) < 60.0;
 }
 
 // The tone on the side of the background that gets nearest to the ratio.
 double foregroundTone(double backgroundTone, double ratio)
 {
-    const double lighterSafe = Contrast::lighter(backgroundTone, ratio);
-    const double darkerSafe = Contrast::darker(backgroundTone, ratio);
+    const double lighterSafe = contrast::lighter(backgroundTone, ratio);
+    const double darkerSafe = contrast::darker(backgroundTone, ratio);
     const double lighterTone = lighterSafe < 0 ? 100.0 : lighterSafe;
     const double darkerTone = darkerSafe < 0 ? 0.0 : darkerSafe;
-    const double lighterRatio = Contrast::ratioOfTones(lighterTone, backgroundTone);
-    const double darkerRatio = Contrast::ratioOfTones(darkerTone, backgroundTone);
+    const double lighterRatio = contrast::ratioOfTones(lighterTone, backgroundTone);
+    const double darkerRatio = contrast::ratioOfTones(darkerTone, backgroundTone);
     if (tonePrefersLightForeground(backgroundTone)) {
         const bool negligibleDifference =
             std::abs(lighterRatio - darkerRatio) < 0.1 && lighterRatio < ratio && darkerRatio < ratio;
@@ -179,9 +179,9 @@ double pairTone(const DynamicColor& color, const ToneDeltaPair& pair, const Sche
     const double nInitial = nearer.tone(scheme);
     const double fInitial = farther.tone(scheme);
     double nTone =
-        Contrast::ratioOfTones(bgTone, nInitial) >= nContrast ? nInitial : foregroundTone(bgTone, nContrast);
+        contrast::ratioOfTones(bgTone, nInitial) >= nContrast ? nInitial : foregroundTone(bgTone, nContrast);
     double fTone =
-        Contrast::ratioOfTones(bgTone, fInitial) >= fContrast ? fInitial : foregroundTone(bgTone, fContrast);
+        contrast::ratioOfTones(bgTone, fInitial) >= fContrast ? fInitial : foregroundTone(bgTone, fContrast);
     if (level < 0.0) {
         nTone = foregroundTone(bgTone, nContrast);
         fTone = foregroundTone(bgTone, fContrast);
@@ -218,10 +218,10 @@ double toneOf(const DynamicColor& color, const Scheme& scheme)
 
     const double bgTone = toneOf(*color.background, scheme);
     const double desiredRatio = color.contrastCurve->at(scheme.contrastLevel);
-    if (Contrast::ratioOfTones(bgTone, answer) < desiredRatio || scheme.contrastLevel < 0.0)
+    if (contrast::ratioOfTones(bgTone, answer) < desiredRatio || scheme.contrastLevel < 0.0)
         answer = foregroundTone(bgTone, desiredRatio);
     if (color.isBackground && 50.0 <= answer && answer < 60.0)
-        answer = Contrast::ratioOfTones(49.0, bgTone) >= desiredRatio ? 49.0 : 60.0;
+        answer = contrast::ratioOfTones(49.0, bgTone) >= desiredRatio ? 49.0 : 60.0;
     if (!color.secondBackground)
         return answer;
 
@@ -231,11 +231,11 @@ double toneOf(const DynamicColor& color, const Scheme& scheme)
     const double bgTone2 = toneOf(*color.secondBackground, scheme);
     const double upper = std::max(bgTone1, bgTone2);
     const double lower = std::min(bgTone1, bgTone2);
-    if (Contrast::ratioOfTones(upper, answer) >= desiredRatio &&
-        Contrast::ratioOfTones(lower, answer) >= desiredRatio)
+    if (contrast::ratioOfTones(upper, answer) >= desiredRatio &&
+        contrast::ratioOfTones(lower, answer) >= desiredRatio)
         return answer;
-    const double lightOption = Contrast::lighter(upper, desiredRatio);
-    const double darkOption = Contrast::darker(lower, desiredRatio);
+    const double lightOption = contrast::lighter(upper, desiredRatio);
+    const double darkOption = contrast::darker(lower, desiredRatio);
     if (tonePrefersLightForeground(bgTone1) || tonePrefersLightForeground(bgTone2))
         return lightOption < 0 ? 100.0 : lightOption;
     if ((lightOption != -1.0) != (darkOption != -1.0))
@@ -354,7 +354,7 @@ ColorScheme tonalSpotLightScheme(QRgb seed)
         .contrastLevel = 0.0,
         .primary = TonalPalette(source.hue, 36.0),
         .secondary = TonalPalette(source.hue, 16.0),
-        .tertiary = TonalPalette(ColorMath::sanitizeDegrees(source.hue + 60.0), 24.0),
+        .tertiary = TonalPalette(color_math::sanitizeDegrees(source.hue + 60.0), 24.0),
         .neutral = TonalPalette(source.hue, 6.0),
         .neutralVariant = TonalPalette(source.hue, 8.0),
         .error = TonalPalette(25.0, 84.0),

@@ -27,13 +27,13 @@ int& fontId()
 
 } // namespace
 
-void MaterialIconsFont::registerOnce()
+void material_icons_font::registerOnce()
 {
     static const int id = registerEmbeddedFont();
     fontId() = id;
 }
 
-int MaterialIconsFont::registeredId()
+int material_icons_font::registeredId()
 {
     return fontId();
 }

@@ -23,7 +23,7 @@ public:
 
     void initializeEngine(QQmlEngine* /*engine*/, const char* /*uri*/) override
     {
-        MaterialIconsFont::registerOnce();
+        material_icons_font::registerOnce();
     }
 };
 

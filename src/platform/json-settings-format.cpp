@@ -8,7 +8,7 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
-namespace JsonSettingsFormat {
+namespace json_settings_format {
 
 namespace {
 
@@ -65,4 +65,4 @@ std::optional<QString> problemWith(const QByteArray& content)
     return problem;
 }
 
-} // namespace JsonSettingsFormat
+} // namespace json_settings_format

@@ -14,7 +14,7 @@ class QIODevice;
 // of texts reads back as a list even when it is empty or holds one element. The file is one JSON
 // object whose member names are the settings keys, written through QSettings and so through its
 // lock file and an atomic rename.
-namespace JsonSettingsFormat {
+namespace json_settings_format {
 
 // The format as registered with QSettings; QSettings::InvalidFormat when QSettings refused it
 // (it keeps a fixed number of custom formats). Registers on the first call only.
@@ -26,4 +26,4 @@ bool write(QIODevice& device, const QSettings::SettingsMap& map);
 // Why these bytes cannot be read by this format, or nothing when they can.
 std::optional<QString> problemWith(const QByteArray& content);
 
-} // namespace JsonSettingsFormat
+} // namespace json_settings_format

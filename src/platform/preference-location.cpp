@@ -58,9 +58,9 @@ PreferenceLocation PreferenceLocation::configFile()
 
 std::unique_ptr<QSettings> PreferenceLocation::settings() const
 {
-    if (JsonSettingsFormat::format() == QSettings::InvalidFormat)
+    if (json_settings_format::format() == QSettings::InvalidFormat)
         throw Failure(QStringLiteral("the preference file format is not registered with QSettings"));
-    return std::make_unique<QSettings>(filePath, JsonSettingsFormat::format());
+    return std::make_unique<QSettings>(filePath, json_settings_format::format());
 }
 
 QString PreferenceLocation::describe() const

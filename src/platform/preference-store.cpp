@@ -54,7 +54,7 @@ void setAsideIfUnreadable(const QString& path)
         // QSettings treats an empty file as one without entries.
         if (content.isEmpty())
             return;
-        const std::optional<QString> found = JsonSettingsFormat::problemWith(content);
+        const std::optional<QString> found = json_settings_format::problemWith(content);
         if (!found)
             return;
         problem = *found;
@@ -279,7 +279,7 @@ void PreferenceStore::waitForWrites()
 
 void PreferenceStore::registerPlatformFormat() const
 {
-    const bool registered = JsonSettingsFormat::format() != QSettings::InvalidFormat;
+    const bool registered = json_settings_format::format() != QSettings::InvalidFormat;
     if (!registered && !PreferenceLocation::current(m_state->filePath).native)
         throw Failure(QStringLiteral("QSettings refused the preference file format; favourites will not be "
                                      "read or saved"));

@@ -297,7 +297,7 @@ void MaterialControlsTest::iconFontIsEmbeddedInTheModule()
 {
     // Without it every icon button would draw an empty box, or nothing, where its glyph should be.
     // Importing the module is what registers it: nothing here asks for it.
-    const int id = MaterialIconsFont::registeredId();
+    const int id = material_icons_font::registeredId();
     QVERIFY(id >= 0);
     const QString family = m_view->rootObject()->property("iconFontFamily").toString();
     QCOMPARE(family, QStringLiteral("Material Icons"));

@@ -82,7 +82,7 @@ QVariant storedValue(const QString& path, const QString& key = storedKey)
 {
     QFile file(path);
     QSettings::SettingsMap map;
-    if (!file.open(QIODevice::ReadOnly) || !JsonSettingsFormat::read(file, map))
+    if (!file.open(QIODevice::ReadOnly) || !json_settings_format::read(file, map))
         return QStringLiteral("<unreadable file>");
     return map.value(key, QStringLiteral("<no entry>"));
 }
