@@ -26,9 +26,7 @@ class BootTest : public QObject, public PageStateTest {
     Q_OBJECT
 
 private:
-    QString m_log = toolLog();
-
-    QList<QStringList> invocations() const { return loggedInvocations(m_log); }
+    QList<QStringList> invocations() const { return loggedInvocations(toolLog()); }
 
     // Boots and waits for the one message; also says whether a listing had started by then.
     static QString boot(SimulatorListPageState& page, const QString& udid, bool* listingStarted = nullptr)
@@ -59,7 +57,7 @@ private slots:
         listOnce(page);
         const QString udid = firstDeviceIn(page, QStringLiteral("Shutdown"));
         const simctl::SimulatorDevice device{udid, {}, {}, false};
-        QFile::remove(m_log);
+        QFile::remove(toolLog());
 
         bool listingStarted = false;
         QCOMPARE(boot(page, device.udid, &listingStarted),
@@ -116,7 +114,7 @@ private slots:
             QVERIFY(boot(page, udid).startsWith(QStringLiteral("Successfully")));
         QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), operationTimeLimitMs);
         setEnvironment(environment);
-        QFile::remove(m_log);
+        QFile::remove(toolLog());
 
         QSignalSpy loading(&page, &SimulatorListPageState::isLoadingChanged);
         QCOMPARE(boot(page, udid), expected);
@@ -159,7 +157,7 @@ private slots:
         SimulatorListPageState page;
         listOnce(page);
         const QString udid = firstDeviceIn(page, QStringLiteral("Shutdown"));
-        QFile::remove(m_log);
+        QFile::remove(toolLog());
         qputenv("VELKARO_SIMULATED_BOOT_DELAY", "0.3");
         QStringList messages;
         connect(&page, &SimulatorListPageState::messageShown, this,

@@ -2,23 +2,19 @@
 
 #include "page/simulator-list-page-state.h"
 #include "support/listed-devices.h"
+#include "support/page-state-test.h"
 #include "support/simulated-tools.h"
 #include "support/time-limits.h"
 
-#include <QDir>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 // How a shutdown through the page state words its failures, against the simulated developer
 // tools; the card menu's test follows a shutdown from the menu to the listing after it.
-class ShutdownTest : public QObject {
+class ShutdownTest : public QObject, public PageStateTest {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_folder;
-    QByteArray m_toolsPath = qgetenv("VELKARO_SIMULATED_TOOLS") + ':' + qgetenv("PATH");
-
     // Shuts down and waits for the one message.
     static QString shutDown(SimulatorListPageState& page, const QString& udid)
     {
@@ -38,14 +34,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(m_folder.isValid());
-        qputenv("PATH", m_toolsPath);
-        resetSimulatedTools();
-        QDir(m_folder.filePath(QStringLiteral("state"))).removeRecursively();
-        qputenv("VELKARO_SIMULATED_STATE_DIR", m_folder.filePath(QStringLiteral("state")).toUtf8());
-    }
+    void init() { startAfresh(); }
 
     // The tool's standard error is the detail, even when it is empty; no listing follows.
     void failedShutdownTellsWhy_data()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "page/simulator-list-page-state.h"
+#include "support/page-state-test.h"
 #include "support/process-ends.h"
 #include "support/simulated-tools.h"
 #include "support/time-limits.h"
@@ -63,13 +64,10 @@ Q_DECLARE_METATYPE(ListingAnswer)
 
 // Drives the page state against the simulated developer tools, scripted per case through their
 // environment variables; each listing's child process takes the environment of its start.
-class SimulatorListPageStateTest : public QObject {
+class SimulatorListPageStateTest : public QObject, public PageStateTest {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_folder;
-    QByteArray m_toolsPath;
-
     void useListing(const QByteArray& bytes, const QString& name = QStringLiteral("listing.json"))
     {
         useSimulatedListing(m_folder, bytes, name);
@@ -120,23 +118,15 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_folder.isValid());
         QVERIFY2(!qgetenv("VELKARO_SIMULATED_TOOLS").isEmpty(),
                  "VELKARO_SIMULATED_TOOLS names the simulated tools");
-        useSimulatedTools(m_folder);
-        m_toolsPath = qgetenv("PATH");
     }
 
-    void init()
-    {
-        resetSimulatedTools();
-        qputenv("VELKARO_SIMULATED_LOG", m_folder.filePath(QStringLiteral("tools.log")).toUtf8());
-        QFile::remove(m_folder.filePath(QStringLiteral("tools.log")));
-    }
+    void init() { startAfresh(); }
 
     [[nodiscard]] qsizetype listingsRun() const
     {
-        return loggedInvocations(m_folder.filePath(QStringLiteral("tools.log"))).size();
+        return loggedInvocations(toolLog()).size();
     }
 
     void firstFrameShowsProgressBeforeAnyListingEnds()
@@ -218,11 +208,12 @@ private slots:
 
     void missingToolNamesTheStartError()
     {
+        const QByteArray toolsPath = qgetenv("PATH");
         qputenv("PATH", m_folder.path().toUtf8());
         SimulatorListPageState state;
         state.fetchSimulators();
         waitUntilListed(state);
-        qputenv("PATH", m_toolsPath);
+        qputenv("PATH", toolsPath);
         QCOMPARE(state.bodyState(), BodyState::Failed);
         const QString prefix = QStringLiteral(
             "Error fetching simulators: CommandFailure(xcrun simctl list devices available -j, error: ");

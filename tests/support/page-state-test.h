@@ -26,21 +26,26 @@ protected:
     // The tools answer unscripted, from PATH as it was when the test began, with their default
     // devices in a new set, and record every run in toolLog(); the store holds no favourites; the
     // pages' timings are the app's until the test sets m_timings.
+    //
+    // Each start has a device set and a log of its own, so that a command that an earlier test left
+    // running can neither add a line to this test's log nor change this test's devices.
     void startAfresh()
     {
         m_timings = {};
         QVERIFY(m_folder.isValid());
+        ++m_starts;
         qputenv("PATH", m_toolsPath.toLocal8Bit());
         resetSimulatedTools();
-        QDir(m_folder.filePath(QStringLiteral("state"))).removeRecursively();
-        useSimulatedTools(m_folder);
-        QFile::remove(toolLog());
+        useSimulatedTools(m_folder, QStringLiteral("state-%1").arg(m_starts));
         qputenv("VELKARO_SIMULATED_LOG", toolLog().toUtf8());
         m_store.startEmpty();
         m_store.setReadHook({});
     }
 
-    [[nodiscard]] QString toolLog() const { return m_folder.filePath(QStringLiteral("tools.log")); }
+    [[nodiscard]] QString toolLog() const
+    {
+        return m_folder.filePath(QStringLiteral("tools-%1.log").arg(m_starts));
+    }
 
     // What a page of this test works with: the test's store and timings.
     [[nodiscard]] PageEnvironment environment() { return {&m_store.store(), m_timings}; }
@@ -72,4 +77,5 @@ protected:
 
 private:
     QString m_toolsPath = pathWithSimulatedToolsFirst();
+    int m_starts = 0;
 };
