@@ -24,7 +24,7 @@ ListingOutput::ListingOutput(QList<CommandResult> results)
 {
 }
 
-std::vector<SimulatorDevice> ListingOutput::devices(const QStringList& favoriteSimulators) const
+std::vector<SimulatorDevice> ListingOutput::devices() const
 {
     if (m_results.isEmpty())
         throw Failure(QStringLiteral("Failed to fetch simulators: the listing command gave no result"));
@@ -32,8 +32,7 @@ std::vector<SimulatorDevice> ListingOutput::devices(const QStringList& favoriteS
     if (result.exitCode != 0)
         throw Failure(QStringLiteral("Failed to fetch simulators: ") + result.standardError());
     const QByteArray& output = result.standardOutputUtf8;
-    return readSimulatorListing(std::string_view(output.constData(), static_cast<size_t>(output.size())),
-                                favoriteSimulators);
+    return readSimulatorListing(std::string_view(output.constData(), static_cast<size_t>(output.size())));
 }
 
 QCoro::Task<ListingOutput> listSimulators(std::chrono::milliseconds timeLimit)
