@@ -274,7 +274,8 @@ private:
             startDevices();
             if (type == JsonType::Object)
                 return true;
-            m_devicesFailure = tool_json::wrongType(QStringLiteral("\"devices\""), JsonType::Object, describe(type));
+            m_devicesFailure =
+                tool_json::wrongType(QStringLiteral("\"devices\""), JsonType::Object, describe(type));
             return false;
         case InDevices:
             startRuntime();
