@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -34,8 +35,8 @@ std::uint64_t hashOf(QStringView text)
 
 } // namespace
 
-FavoriteSet::FavoriteSet(const QStringList& favoriteSimulators)
-    : m_favorites(favoriteSimulators)
+FavoriteSet::FavoriteSet(QStringList favoriteSimulators)
+    : m_favorites(std::move(favoriteSimulators))
 {
     if (m_favorites.isEmpty())
         return;

@@ -15,7 +15,7 @@
 // a tenth of a listing with a thousand favourites.
 class FavoriteSet {
 public:
-    explicit FavoriteSet(const QStringList& favoriteSimulators);
+    explicit FavoriteSet(QStringList favoriteSimulators);
 
     [[nodiscard]] bool isEmpty() const { return m_slots.empty(); }
     // Compares exactly, case included; the empty identifier and the null one are the same.

@@ -20,13 +20,13 @@ void moveFavoritesFirst(std::vector<simctl::SimulatorDevice>& devices, IsFavorit
 {
     std::vector<simctl::SimulatorDevice> favorites;
     auto othersEnd = devices.begin();
-    for (auto device = devices.begin(); device != devices.end(); ++device) {
-        if (isFavorite(*device))
-            favorites.push_back(std::move(*device));
+    for (simctl::SimulatorDevice& device : devices) {
+        if (isFavorite(device))
+            favorites.push_back(std::move(device));
         else if (favorites.empty())
             ++othersEnd; // nothing to close up yet
         else
-            *othersEnd++ = std::move(*device);
+            *othersEnd++ = std::move(device);
     }
     if (favorites.empty())
         return;
