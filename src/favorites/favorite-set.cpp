@@ -2,14 +2,13 @@
 
 #include "favorites/favorite-set.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <utility>
 
 namespace {
 
-// From the length and the first and last eight characters: identifiers differ there, and hashing
+// From the length and the first and last four characters: identifiers differ there, and hashing
 // every character of every listed identifier cost more than telling the favourites apart needs.
 std::uint64_t hashOf(QStringView text)
 {
@@ -20,17 +19,15 @@ std::uint64_t hashOf(QStringView text)
     };
     const auto* bytes = reinterpret_cast<const char*>(text.utf16());
     const std::size_t size = static_cast<std::size_t>(text.size()) * sizeof(char16_t);
-    std::uint64_t parts[4] = {};
-    if (size >= 2 * sizeof parts) {
-        std::memcpy(parts, bytes, sizeof parts / 2);
-        std::memcpy(parts + 2, bytes + size - sizeof parts / 2, sizeof parts / 2);
+    std::uint64_t front = 0;
+    std::uint64_t back = 0;
+    if (size >= sizeof front) {
+        std::memcpy(&front, bytes, sizeof front);
+        std::memcpy(&back, bytes + size - sizeof back, sizeof back);
     } else if (size > 0) {
-        std::memcpy(parts, bytes, std::min(size, sizeof parts));
+        std::memcpy(&front, bytes, size);
     }
-    std::uint64_t hash = mixed(size);
-    for (const std::uint64_t part : parts)
-        hash = mixed(hash + part);
-    return hash;
+    return mixed(mixed(front ^ size) + back);
 }
 
 } // namespace

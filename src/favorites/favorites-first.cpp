@@ -14,24 +14,29 @@ bool isFavorite(const simctl::SimulatorDevice& device)
 
 // Favourites are few: they wait aside while the others close up towards the front, and then move
 // back behind them, where a stable partition would take a second buffer the size of the whole list.
-// `isFavorite` may mark the device it is asked about.
+// A leading run of favourites is in place already. `isFavorite` may mark the device it is asked
+// about.
 template <typename IsFavorite>
 void moveFavoritesFirst(std::vector<simctl::SimulatorDevice>& devices, IsFavorite&& isFavorite)
 {
+    auto device = devices.begin();
+    while (device != devices.end() && isFavorite(*device))
+        ++device;
+    const auto othersBegin = device;
+    auto othersEnd = othersBegin;
     std::vector<simctl::SimulatorDevice> favorites;
-    auto othersEnd = devices.begin();
-    for (simctl::SimulatorDevice& device : devices) {
-        if (isFavorite(device))
-            favorites.push_back(std::move(device));
+    for (; device != devices.end(); ++device) {
+        if (isFavorite(*device))
+            favorites.push_back(std::move(*device));
         else if (favorites.empty())
             ++othersEnd; // nothing to close up yet
         else
-            *othersEnd++ = std::move(device);
+            *othersEnd++ = std::move(*device);
     }
     if (favorites.empty())
         return;
-    std::move_backward(devices.begin(), othersEnd, devices.end());
-    std::move(favorites.begin(), favorites.end(), devices.begin());
+    std::move_backward(othersBegin, othersEnd, devices.end());
+    std::move(favorites.begin(), favorites.end(), othersBegin);
 }
 
 } // namespace
@@ -43,8 +48,7 @@ bool hasFavoritesFirst(const std::vector<simctl::SimulatorDevice>& devices)
 
 void putFavoritesFirst(std::vector<simctl::SimulatorDevice>& devices)
 {
-    if (!hasFavoritesFirst(devices))
-        moveFavoritesFirst(devices, isFavorite);
+    moveFavoritesFirst(devices, isFavorite);
 }
 
 void markFavoritesFirst(std::vector<simctl::SimulatorDevice>& devices, const FavoriteSet& favorites)
