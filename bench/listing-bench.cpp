@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 
-// Cases 1 and 2: reading a listing, and marking favourites while reading it.
+// Cases 1 and 2: reading a listing, and marking its favourites and putting them first.
+#include "favorites/favorites-first.h"
 #include "listing-generator.h"
 #include "simctl/listing-reader.h"
 
@@ -23,6 +24,15 @@ const std::string& listingOf(std::size_t deviceCount)
     return entry->second;
 }
 
+// What the page makes of a listing: read, then marked by the favourites and put first.
+std::vector<simctl::SimulatorDevice> readListingAsShown(std::string_view listing,
+                                                        const QStringList& favorites)
+{
+    std::vector<simctl::SimulatorDevice> devices = simctl::readSimulatorListing(listing);
+    markFavoritesFirst(devices, FavoriteSet(favorites));
+    return devices;
+}
+
 // One favourite in a hundred devices: a user marks a handful.
 QStringList everydayFavorites(std::size_t deviceCount)
 {
@@ -41,7 +51,7 @@ void listingProcessing(benchmark::State& state)
     const std::string& listing = listingOf(deviceCount);
     const QStringList favorites = everydayFavorites(deviceCount);
     for (auto _ : state) {
-        std::vector<simctl::SimulatorDevice> devices = simctl::readSimulatorListing(listing, favorites);
+        std::vector<simctl::SimulatorDevice> devices = readListingAsShown(listing, favorites);
         benchmark::DoNotOptimize(devices.data());
     }
     setBytes(state, listing.size());
@@ -77,7 +87,7 @@ void markingFavorites(benchmark::State& state, std::size_t favoriteCount)
     const std::string& listing = listingOf(deviceCount);
     const QStringList favorites = spreadFavorites(deviceCount, favoriteCount);
     for (auto _ : state) {
-        std::vector<simctl::SimulatorDevice> devices = simctl::readSimulatorListing(listing, favorites);
+        std::vector<simctl::SimulatorDevice> devices = readListingAsShown(listing, favorites);
         benchmark::DoNotOptimize(devices.data());
     }
     setBytes(state, listing.size());

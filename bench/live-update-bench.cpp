@@ -134,7 +134,7 @@ void liveUpdate(benchmark::State& state, FollowingApp& app)
 QCoro::Task<std::size_t> listDevices()
 {
     const simctl::ListingOutput output = co_await simctl::SimulatorLister().list();
-    co_return output.devices({}).size();
+    co_return output.devices().size();
 }
 
 void listing(benchmark::State& state)

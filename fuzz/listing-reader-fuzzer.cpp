@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 
 // Any bytes the developer tools might print: the reader answers with devices, a FormatFailure or a
-// TypeFailure, and nothing else may escape it. Half of the inputs also mark their first device as a
-// favourite, so that the favourites-first ordering runs on arbitrary listings too. The quick reader
-// may leave any text to the thorough one, but whatever it reads, the thorough one must read alike.
+// TypeFailure, and nothing else may escape it. Half of the inputs then mark "A" as a favourite, as
+// the page marks a listing, so that the favourites-first ordering runs on arbitrary listings too.
+// The quick reader may leave any text to the thorough one, but whatever it reads, the thorough one
+// must read alike.
+#include "favorites/favorites-first.h"
 #include "platform/failure.h"
 #include "reader-answers.h"
 #include "simctl/detail/device-records.h"
@@ -31,14 +33,14 @@ bool sameRecords(const std::vector<simctl::SimulatorDevice>& some,
                       });
 }
 
-void compareReaders(std::string_view text, const QStringList& favorites)
+void compareReaders(std::string_view text)
 {
-    simctl::detail::DeviceRecords quickRecords(favorites);
+    simctl::detail::DeviceRecords quickRecords;
     const std::optional<std::vector<simctl::SimulatorDevice>> quick =
         simctl::detail::readListingQuickly(text, quickRecords);
     if (!quick)
         return;
-    simctl::detail::DeviceRecords thoroughRecords(favorites);
+    simctl::detail::DeviceRecords thoroughRecords;
     try {
         if (!sameRecords(*quick, simctl::detail::readListingThoroughly(text, thoroughRecords))) {
             std::fprintf(stderr, "the quick reader read other devices than the thorough one\n");
@@ -59,9 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QStringList favorites;
     if (size % 2 == 1)
         favorites.append(QStringLiteral("A"));
-    compareReaders(text, favorites);
+    compareReaders(text);
     expectReaderAnswers([&] {
-        const std::vector<simctl::SimulatorDevice> devices = simctl::readSimulatorListing(text, favorites);
+        std::vector<simctl::SimulatorDevice> devices = simctl::readSimulatorListing(text);
+        markFavoritesFirst(devices, FavoriteSet(favorites));
         // Favourites come first: once a device that is not one appears, no favourite may follow.
         bool pastFavorites = false;
         for (const simctl::SimulatorDevice& device : devices) {

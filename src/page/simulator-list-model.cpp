@@ -2,6 +2,8 @@
 
 #include "page/simulator-list-model.h"
 
+#include "favorites/favorites-first.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -182,7 +184,7 @@ void SimulatorListModel::announceChange(size_t row, const QList<int>& roles)
     emit dataChanged(changed, changed, roles);
 }
 
-void SimulatorListModel::markFavorites(const QSet<QString>& favorites)
+void SimulatorListModel::markFavorites(const FavoriteSet& favorites)
 {
     for (size_t row = 0; row < m_devices.size(); ++row) {
         simctl::SimulatorDevice& device = m_devices[row];
@@ -196,10 +198,10 @@ void SimulatorListModel::markFavorites(const QSet<QString>& favorites)
 
 void SimulatorListModel::putFavoritesFirst()
 {
-    if (simctl::hasFavoritesFirst(m_devices))
+    if (hasFavoritesFirst(m_devices))
         return;
     beginResetModel();
-    simctl::putFavoritesFirst(m_devices);
+    ::putFavoritesFirst(m_devices);
     endResetModel();
 }
 

@@ -2,10 +2,10 @@
 
 #pragma once
 
+#include "favorites/favorite-set.h"
 #include "simctl/simulator-device.h"
 
 #include <QAbstractListModel>
-#include <QSet>
 #include <QtQml/qqmlregistration.h>
 
 #include <vector>
@@ -50,7 +50,7 @@ public:
     // it.
     void update(std::vector<simctl::SimulatorDevice> devices);
     // Marks exactly the devices whose identifier is among the favourites.
-    void markFavorites(const QSet<QString>& favorites);
+    void markFavorites(const FavoriteSet& favorites);
     // Moves the marked devices in front of the others; each group keeps its order.
     void putFavoritesFirst();
 

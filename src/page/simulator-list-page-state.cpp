@@ -2,6 +2,8 @@
 
 #include "page/simulator-list-page-state.h"
 
+#include "favorites/favorite-set.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -223,7 +225,7 @@ void SimulatorListPageState::_showMessage(const QString& text)
 void SimulatorListPageState::_showFavorites()
 {
     const QStringList& favorites = _favoriteSimulators.identifiers();
-    _simulators.markFavorites(QSet<QString>(favorites.cbegin(), favorites.cend()));
+    _simulators.markFavorites(FavoriteSet(favorites));
     if (_listedWithoutStoredFavorites &&
         _favoriteSimulators.loadState() == FavoriteSimulators::Load::Loaded) {
         _simulators.putFavoritesFirst();

@@ -2,6 +2,7 @@
 
 #include "page/simulator-listings.h"
 
+#include "favorites/favorites-first.h"
 #include "platform/failure-report.h"
 
 #include <QFileInfo>
@@ -37,7 +38,7 @@ QCoro::Task<> SimulatorListings::list()
         co_await m_favorites.loadEndedOrOverdue();
         if (!self)
             co_return;
-        devices = output.devices(m_favorites.identifiers());
+        devices = shownDevicesOf(output);
     } catch (const std::exception& failure) {
         if (self) {
             --m_userListingsRunning;
@@ -50,6 +51,14 @@ QCoro::Task<> SimulatorListings::list()
     // Run whether or not a newer listing overtook this one: follow-ups that came due while listings
     // ran have waited for the last of them.
     followUpChangesMissed();
+}
+
+std::vector<simctl::SimulatorDevice>
+SimulatorListings::shownDevicesOf(const simctl::ListingOutput& output) const
+{
+    std::vector<simctl::SimulatorDevice> devices = output.devices();
+    markFavoritesFirst(devices, FavoriteSet(m_favorites.identifiers()));
+    return devices;
 }
 
 SimulatorListings::Ticket SimulatorListings::nextTicket()
@@ -145,7 +154,7 @@ QCoro::Task<> SimulatorListings::followUp()
         if (!self)
             co_return;
         m_isFollowingUp = false;
-        finishFollowUp(listing, output.devices(m_favorites.identifiers()));
+        finishFollowUp(listing, shownDevicesOf(output));
     } catch (const std::exception& failure) {
         if (!self)
             co_return;

@@ -61,6 +61,9 @@ private:
     // What the page shows of the listings that the user waited for.
     enum class Shown { Progress, Failure, List };
 
+    // A listing's devices as the page shows them: marked by the favourites known now, and first.
+    [[nodiscard]] std::vector<simctl::SimulatorDevice>
+    shownDevicesOf(const simctl::ListingOutput& output) const;
     [[nodiscard]] Ticket nextTicket();
     Ticket startUserListing();
     // Whether the listing is the newest to end; if it is, it owns what the page shows from now on.

@@ -5,12 +5,10 @@
 #include "platform/command-runner.h"
 #include "platform/failure.h"
 #include "simctl/command-outcome.h"
-#include "simctl/detail/json-text.h"
+#include "simctl/detail/tool-json.h"
 #include "simctl/simctl-command-line.h"
 
 #include <QSet>
-#include <boost/json/parser.hpp>
-#include <boost/system/error_code.hpp>
 
 #include <algorithm>
 #include <limits>
@@ -22,57 +20,13 @@ namespace {
 
 namespace json = boost::json;
 
-// Real listings nest four levels deep; the limit keeps the parser's recursion small.
-constexpr std::size_t deepestNesting = 64;
+using detail::tool_json::describe;
+using detail::tool_json::wrongType;
+using JsonType = detail::tool_json::Type;
 
-json::value parse(std::string_view text)
+QString quoted(std::string_view key)
 {
-    json::parse_options options;
-    options.max_depth = deepestNesting;
-    // Boost.JSON's own alias of this type went away in 1.87.
-    boost::system::error_code error;
-    std::size_t consumed = 0;
-    const auto attempt = [&](std::string_view input) {
-        json::parser parser({}, options);
-        error = {};
-        consumed = parser.write(input.data(), input.size(), error);
-        return error ? std::optional<json::value>() : std::optional<json::value>(parser.release());
-    };
-    std::optional<json::value> value = attempt(text);
-    // JSON lets an escape name half a surrogate pair, which the parser refuses.
-    if (!value) {
-        if (const std::optional<std::string> replaced = detail::json_text::withLoneSurrogatesReplaced(text))
-            value = attempt(*replaced);
-    }
-    if (value)
-        return std::move(*value);
-    const bool blank = text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-    const QString problem = blank ? QStringLiteral("expected a JSON value, found none")
-                            : error == json::error::too_deep
-                                ? QStringLiteral("nested deeper than %1 levels").arg(deepestNesting)
-                                : QString::fromStdString(error.message());
-    throw FormatFailure(problem + QStringLiteral(" at ") + detail::json_text::where(text, consumed));
-}
-
-QString describe(const json::value& value)
-{
-    switch (value.kind()) {
-    case json::kind::null:
-        return QStringLiteral("null");
-    case json::kind::bool_:
-        return QStringLiteral("a boolean");
-    case json::kind::int64:
-    case json::kind::uint64:
-    case json::kind::double_:
-        return QStringLiteral("a number");
-    case json::kind::string:
-        return QStringLiteral("a text");
-    case json::kind::array:
-        return QStringLiteral("an array");
-    case json::kind::object:
-        return QStringLiteral("an object");
-    }
-    return {};
+    return u'"' + QString::fromUtf8(key.data(), qsizetype(key.size())) + u'"';
 }
 
 // The array under `key` of the text's top object.
@@ -80,12 +34,11 @@ const json::array& topArray(const json::value& top, std::string_view key)
 {
     const json::object* object = top.if_object();
     if (!object)
-        throw TypeFailure(QStringLiteral("the listing must be an object, found %1").arg(describe(top)));
+        throw TypeFailure(detail::tool_json::wrongTopType(describe(top)));
     const json::value* member = object->if_contains(key);
     if (!member || !member->is_array()) {
-        throw TypeFailure(QStringLiteral("\"%1\" must be an array, found %2")
-                              .arg(QString::fromUtf8(key.data(), qsizetype(key.size())),
-                                   member ? describe(*member) : QStringLiteral("nothing")));
+        throw TypeFailure(
+            wrongType(quoted(key), JsonType::Array, member ? describe(*member) : QStringLiteral("nothing")));
     }
     return member->get_array();
 }
@@ -97,8 +50,7 @@ QString textOf(const json::object& entry, std::string_view key)
     if (!member || member->is_null())
         return {};
     if (!member->is_string()) {
-        throw TypeFailure(QStringLiteral("\"%1\" must be a text, found %2")
-                              .arg(QString::fromUtf8(key.data(), qsizetype(key.size())), describe(*member)));
+        throw TypeFailure(wrongType(quoted(key), JsonType::Text, describe(*member)));
     }
     const json::string& text = member->get_string();
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -143,7 +95,7 @@ QString familyFromName(const QString& name)
 
 std::vector<ListedDeviceType> readDeviceTypes(std::string_view text)
 {
-    const json::value top = parse(text);
+    const json::value top = detail::tool_json::parseDocument(text);
     std::vector<ListedDeviceType> types;
     QSet<QString> seen;
     for (const json::value& element : topArray(top, "devicetypes")) {
@@ -209,7 +161,7 @@ QStringList deviceTypesOfPlatform(const Runtime& runtime, const std::vector<List
 
 std::vector<Runtime> readRuntimes(std::string_view text, const std::vector<ListedDeviceType>& types)
 {
-    const json::value top = parse(text);
+    const json::value top = detail::tool_json::parseDocument(text);
     std::vector<Runtime> runtimes;
     for (const json::value& element : topArray(top, "runtimes")) {
         const json::object* entry = element.if_object();
@@ -225,8 +177,8 @@ std::vector<Runtime> readRuntimes(std::string_view text, const std::vector<Liste
             runtime.name = runtime.identifier;
         if (const json::value* supported = entry->if_contains("supportedDeviceTypes")) {
             if (!supported->is_array()) {
-                throw TypeFailure(QStringLiteral("\"supportedDeviceTypes\" must be an array, found %1")
-                                      .arg(describe(*supported)));
+                throw TypeFailure(wrongType(QStringLiteral("\"supportedDeviceTypes\""), JsonType::Array,
+                                            describe(*supported)));
             }
             for (const json::value& kind : supported->get_array())
                 if (const json::object* kindEntry = kind.if_object())

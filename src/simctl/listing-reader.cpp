@@ -16,14 +16,12 @@ QString runtimeVersion(QStringView runtimeIdentifier)
 }
 
 // The tool's own listings take the quick way; anything else, a failure included, the thorough one.
-std::vector<SimulatorDevice> readSimulatorListing(std::string_view utf8Json,
-                                                  const QStringList& favoriteSimulators)
+std::vector<SimulatorDevice> readSimulatorListing(std::string_view utf8Json)
 {
-    detail::DeviceRecords records(favoriteSimulators);
+    detail::DeviceRecords records;
     std::optional<std::vector<SimulatorDevice>> devices = detail::readListingQuickly(utf8Json, records);
     if (!devices)
         devices = detail::readListingThoroughly(utf8Json, records);
-    putFavoritesFirst(*devices);
     return std::move(*devices);
 }
 

@@ -5,7 +5,6 @@
 #include "simctl/simulator-device.h"
 
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 
 #include <string_view>
@@ -19,7 +18,7 @@ namespace simctl {
 [[nodiscard]] QString runtimeVersion(QStringView runtimeIdentifier);
 
 // Reads the standard output of "xcrun simctl list devices available -j" into one record per device,
-// favourites first, each group in the order of the text (runtimes, then each runtime's array).
+// none marked as a favourite, in the order of the text (runtimes, then each runtime's array).
 // Only "devices", its runtime arrays and each device's "udid", "name" and "state" are read; every
 // other member, at any depth, only has to be valid JSON. A runtime that is not an array and an
 // element that is not an object are skipped; an absent or null field reads as the empty text. An
@@ -31,7 +30,6 @@ namespace simctl {
 // is not an object, "devices" is not an object, or a device's "udid", "name" or "state" is neither
 // a text nor null; its message names the member and the type found. A format failure anywhere wins
 // over a type failure, and of several type failures the first in listing order is reported.
-[[nodiscard]] std::vector<SimulatorDevice> readSimulatorListing(std::string_view utf8Json,
-                                                                const QStringList& favoriteSimulators);
+[[nodiscard]] std::vector<SimulatorDevice> readSimulatorListing(std::string_view utf8Json);
 
 } // namespace simctl

@@ -24,13 +24,12 @@ ListingOutput::ListingOutput(CommandResult result)
 {
 }
 
-std::vector<SimulatorDevice> ListingOutput::devices(const QStringList& favoriteSimulators) const
+std::vector<SimulatorDevice> ListingOutput::devices() const
 {
     if (m_result.exitCode != 0)
         throw Failure(QStringLiteral("Failed to fetch simulators: ") + m_result.standardError());
     const QByteArray& output = m_result.standardOutputUtf8;
-    return readSimulatorListing(std::string_view(output.constData(), static_cast<size_t>(output.size())),
-                                favoriteSimulators);
+    return readSimulatorListing(std::string_view(output.constData(), static_cast<size_t>(output.size())));
 }
 
 QCoro::Task<ListingOutput> listSimulators(std::chrono::milliseconds timeLimit)

@@ -5,7 +5,6 @@
 #include "platform/command-result.h"
 #include "simctl/simulator-device.h"
 
-#include <QStringList>
 #include <qcorotask.h>
 
 #include <chrono>
@@ -13,16 +12,15 @@
 
 namespace simctl {
 
-// What the listing command printed, read only when asked for the devices: the favourites that mark
-// them may still be on their way when the command ends.
+// What the listing command printed, read only when asked for the devices.
 class ListingOutput {
 public:
     explicit ListingOutput(CommandResult result);
 
-    // The new device list, favourites first. Throws a plain Failure ("Failed to fetch simulators: "
+    // The new device list, in the tool's order. Throws a plain Failure ("Failed to fetch simulators: "
     // and the standard error) when the command ended with a non-zero exit code, and the reader's
     // FormatFailure or TypeFailure for bad output.
-    [[nodiscard]] std::vector<SimulatorDevice> devices(const QStringList& favoriteSimulators) const;
+    [[nodiscard]] std::vector<SimulatorDevice> devices() const;
 
     // What the command printed and how it ended.
     [[nodiscard]] const CommandResult& commandResult() const { return m_result; }

@@ -166,8 +166,8 @@ private slots:
         QTest::newRow("too deep")
             << QByteArray(100'000, '[') << goodRuntimes
             << "FormatFailure: nested deeper than 64 levels at line 1, column 65 (offset 64)";
-        QTest::newRow("not an object")
-            << goodTypes << QByteArray("[]") << "TypeFailure: the listing must be an object, found an array";
+        QTest::newRow("not an object") << goodTypes << QByteArray("[]")
+                                       << "TypeFailure: the listing must be a JSON object, found an array";
         QTest::newRow("no runtimes") << goodTypes << QByteArray(R"({"runtimes": {}})")
                                      << R"(TypeFailure: "runtimes" must be an array, found an object)";
         QTest::newRow("a number for a name")

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 
+#include "favorites/favorites-first.h"
 #include "listing-probes.h"
 
 #include <QDir>
@@ -118,7 +119,9 @@ private slots:
 
         // A favourite from the end of the listing moves to the front, the rest keeps its order.
         const QString lastUdid = lines.last().section(u'|', 0, 0);
-        const QStringList marked = describe(read(json, {lastUdid}));
+        std::vector<simctl::SimulatorDevice> devices = read(json);
+        markFavoritesFirst(devices, FavoriteSet({lastUdid}));
+        const QStringList marked = describe(devices);
         QCOMPARE(marked.first(), lines.last() + QStringLiteral("|favorite"));
         QCOMPARE(marked.mid(1), lines.mid(0, lines.size() - 1));
     }

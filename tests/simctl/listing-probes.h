@@ -29,10 +29,10 @@ inline QStringList describe(const std::vector<simctl::SimulatorDevice>& devices)
     return lines;
 }
 
-inline std::vector<simctl::SimulatorDevice> read(const QByteArray& json, const QStringList& favorites = {})
+inline std::vector<simctl::SimulatorDevice> read(const QByteArray& json)
 {
     return simctl::readSimulatorListing(
-        std::string_view(json.constData(), static_cast<std::size_t>(json.size())), favorites);
+        std::string_view(json.constData(), static_cast<std::size_t>(json.size())));
 }
 
 // Runs the reader and returns the text form of what it threw; a listing or another kind of
@@ -56,26 +56,21 @@ enum class ReadingWay { AsTheAppReads, Thoroughly, Quickly };
 inline const QString leftToTheThoroughReader = QStringLiteral("left to the thorough reader");
 
 // What one way of reading made of the text, in one line: the records described and joined by ";",
-// or the failure's text form, or leftToTheThoroughReader. The two readers give the records in the
-// text's order; they are described in the order that the app shows, favourites first.
-inline QString outcomeOf(ReadingWay way, const QByteArray& json, const QStringList& favorites = {})
+// or the failure's text form, or leftToTheThoroughReader.
+inline QString outcomeOf(ReadingWay way, const QByteArray& json)
 {
     const std::string_view text(json.constData(), static_cast<std::size_t>(json.size()));
-    simctl::detail::DeviceRecords records(favorites);
-    const auto inShownOrder = [](std::vector<simctl::SimulatorDevice> devices) {
-        simctl::putFavoritesFirst(devices);
-        return describe(devices).join(u';');
-    };
+    simctl::detail::DeviceRecords records;
     try {
         switch (way) {
         case ReadingWay::AsTheAppReads:
-            return describe(simctl::readSimulatorListing(text, favorites)).join(u';');
+            return describe(simctl::readSimulatorListing(text)).join(u';');
         case ReadingWay::Thoroughly:
-            return inShownOrder(simctl::detail::readListingThoroughly(text, records));
+            return describe(simctl::detail::readListingThoroughly(text, records)).join(u';');
         case ReadingWay::Quickly:
             if (std::optional<std::vector<simctl::SimulatorDevice>> devices =
                     simctl::detail::readListingQuickly(text, records))
-                return inShownOrder(std::move(*devices));
+                return describe(*devices).join(u';');
             return leftToTheThoroughReader;
         }
     } catch (const Failure& failure) {
@@ -86,11 +81,11 @@ inline QString outcomeOf(ReadingWay way, const QByteArray& json, const QStringLi
 
 // Holds both readers to one expected outcome: the thorough one gives it, the quick one gives it or
 // leaves the text to the thorough one, and so the app's reading gives it.
-inline void compareEveryWay(const QByteArray& json, const QStringList& favorites, const QString& expected)
+inline void compareEveryWay(const QByteArray& json, const QString& expected)
 {
-    QCOMPARE(outcomeOf(ReadingWay::Thoroughly, json, favorites), expected);
-    const QString quick = outcomeOf(ReadingWay::Quickly, json, favorites);
+    QCOMPARE(outcomeOf(ReadingWay::Thoroughly, json), expected);
+    const QString quick = outcomeOf(ReadingWay::Quickly, json);
     if (quick != leftToTheThoroughReader)
         QCOMPARE(quick, expected);
-    QCOMPARE(outcomeOf(ReadingWay::AsTheAppReads, json, favorites), expected);
+    QCOMPARE(outcomeOf(ReadingWay::AsTheAppReads, json), expected);
 }

@@ -57,50 +57,47 @@ private slots:
     void listsTheDevices_data()
     {
         QTest::addColumn<QByteArray>("json");
-        QTest::addColumn<QStringList>("favorites");
         QTest::addColumn<QStringList>("expected");
 
-        const QStringList none;
-        QTest::newRow("no devices member") << QByteArray(R"({"runtimes":[]})") << none << QStringList();
-        QTest::newRow("devices empty") << QByteArray(R"({"devices":{}})") << none << QStringList();
-        QTest::newRow("empty runtime") << listing(R"("r.iOS-17-0":[])") << none << QStringList();
+        QTest::newRow("no devices member") << QByteArray(R"({"runtimes":[]})") << QStringList();
+        QTest::newRow("devices empty") << QByteArray(R"({"devices":{}})") << QStringList();
+        QTest::newRow("empty runtime") << listing(R"("r.iOS-17-0":[])") << QStringList();
         QTest::newRow("fields and version") << listing(R"("com.apple.CoreSimulator.SimRuntime.iOS-17-0":[)" +
                                                        device("A", "iPhone 15", "Booted") + "]")
-                                            << none << QStringList{"A|iPhone 15 (iOS.17.0)|Booted"};
-        QTest::newRow("identifier without a dot") << listing(R"("iOS-17-0":[)" + device("A") + "]") << none
-                                                  << QStringList{"A|Phone (iOS.17.0)|Shutdown"};
+                                            << QStringList{"A|iPhone 15 (iOS.17.0)|Booted"};
+        QTest::newRow("identifier without a dot")
+            << listing(R"("iOS-17-0":[)" + device("A") + "]") << QStringList{"A|Phone (iOS.17.0)|Shutdown"};
         QTest::newRow("identifier ending with a dot")
-            << listing(R"("iOS.":[)" + device("A") + "]") << none << QStringList{"A|Phone ()|Shutdown"};
-        QTest::newRow("fields absent")
-            << listing(R"("r.v":[{"isAvailable":true}])") << none << QStringList{"| (v)|"};
-        QTest::newRow("fields null") << listing(R"("r.v":[{"udid":null,"name":null,"state":null}])") << none
+            << listing(R"("iOS.":[)" + device("A") + "]") << QStringList{"A|Phone ()|Shutdown"};
+        QTest::newRow("fields absent") << listing(R"("r.v":[{"isAvailable":true}])") << QStringList{"| (v)|"};
+        QTest::newRow("fields null") << listing(R"("r.v":[{"udid":null,"name":null,"state":null}])")
                                      << QStringList{"| (v)|"};
         QTest::newRow("runtimes that are not arrays are skipped")
             << listing(R"("r.a":null,"r.b":{"udid":"X"},"r.c":"text","r.d":1,"r.e":true,"r.f":[)" +
                        device("A") + "]")
-            << none << QStringList{"A|Phone (f)|Shutdown"};
+            << QStringList{"A|Phone (f)|Shutdown"};
         QTest::newRow("elements that are not objects are skipped")
             << listing(R"("r.v":[null,"text",)" + device("A") + R"(,1,[{"udid":"X"}],false,)" + device("B") +
                        "]")
-            << none << QStringList{"A|Phone (v)|Shutdown", "B|Phone (v)|Shutdown"};
+            << QStringList{"A|Phone (v)|Shutdown", "B|Phone (v)|Shutdown"};
         QTest::newRow("other members of any type and depth are ignored")
             << QByteArray(
                    R"({"devicetypes":[{"devices":5}],"runtimes":{"udid":1},"x":null,"devices":{"r.v":[)"
                    R"({"state":"Booted","isAvailable":true,"extra":{"udid":5,"name":[1]},"udid":"A",)"
                    R"("dataPathSize":12.5e3,"lastBootedAt":null}]},"pairs":{}})")
-            << none << QStringList{"A| (v)|Booted"};
+            << QStringList{"A| (v)|Booted"};
         QTest::newRow("listing order is the text's, not sorted")
             << listing(R"("r.b":[)" + device("B1") + "," + device("B2") + R"(],"r.a":[)" + device("A1") + "]")
-            << none << QStringList{"B1|Phone (b)|Shutdown", "B2|Phone (b)|Shutdown", "A1|Phone (a)|Shutdown"};
+            << QStringList{"B1|Phone (b)|Shutdown", "B2|Phone (b)|Shutdown", "A1|Phone (a)|Shutdown"};
         QTest::newRow("same name under two runtimes")
             << listing(R"("r.iOS-16-4":[)" + device("A", "iPhone") + R"(],"r.iOS-17-0":[)" +
                        device("B", "iPhone") + "]")
-            << none << QStringList{"A|iPhone (iOS.16.4)|Shutdown", "B|iPhone (iOS.17.0)|Shutdown"};
+            << QStringList{"A|iPhone (iOS.16.4)|Shutdown", "B|iPhone (iOS.17.0)|Shutdown"};
         QTest::newRow("escapes and raw UTF-8 in texts")
             << listing("\"r.v\":[{\"udid\":\"A\",\"name\":\"\\\"Q\\\"\\t\\\\ \\/\\nx \\u00e9 \\ud83d\\ude00 "
                        "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xf0\x9f\x93\xb1 iPhone X\xca\x80\","
                        "\"state\":\"Boo\\u0074ed\"}]")
-            << none
+
             << QStringList{
                    QStringLiteral("A|\"Q\"\t\\ /\nx \u00e9 \U0001F600 \u05e9\u05dc\u05d5\u05dd \U0001F4F1 "
                                   "iPhone X\u0280 (v)|Booted")};
@@ -109,19 +106,19 @@ private slots:
             << QByteArray(
                    R"({"x":"\uDBFF","devices":{"r.\udc00":[{"udid":"\ud800","name":"a\ud800b\udc00\ud83d\ude00",)"
                    R"("state":"\\ud800 \ud800\u0041 \ud800\ud83d\ude00"}]}})")
-            << none
+
             << QStringList{QStringLiteral(
                    "\uFFFD|a\uFFFDb\uFFFD\U0001F600 (\uFFFD)|\\ud800 \uFFFDA \uFFFD\U0001F600")};
         QTest::newRow("lone surrogate near the end of the input")
-            << listing(R"("r.v":[{"udid":"A","state":"\ud800"}])") << none
+            << listing(R"("r.v":[{"udid":"A","state":"\ud800"}])")
             << QStringList{QStringLiteral("A| (v)|\uFFFD")};
         QTest::newRow("escaped member names are matched")
             << QByteArray(R"({"d\u0065vices":{"r.v":[{"ud\u0069d":"A","\u006eame":"N","stat\u0065":"S"}]}})")
-            << none << QStringList{"A|N (v)|S"};
+            << QStringList{"A|N (v)|S"};
         QTest::newRow("escaped runtime identifier") << listing(R"("r.iOS\u002d17-0":[)" + device("A") + "]")
-                                                    << none << QStringList{"A|Phone (iOS.17.0)|Shutdown"};
+                                                    << QStringList{"A|Phone (iOS.17.0)|Shutdown"};
         QTest::newRow("white space around the value")
-            << QByteArray(" \r\n\t") + listing(R"("r.v":[)" + device("A") + "]") + "\n\n " << none
+            << QByteArray(" \r\n\t") + listing(R"("r.v":[)" + device("A") + "]") + "\n\n "
             << QStringList{"A|Phone (v)|Shutdown"};
 
         // A document tree keeps the last of repeated member names; a repeated runtime keeps the
@@ -129,71 +126,30 @@ private slots:
         QTest::newRow("repeated devices: the last wins")
             << QByteArray(R"({"devices":{"r.v":[)" + device("OLD") + R"(]},"devices":{"r.w":[)" +
                           device("NEW") + "]}}")
-            << none << QStringList{"NEW|Phone (w)|Shutdown"};
+            << QStringList{"NEW|Phone (w)|Shutdown"};
         QTest::newRow("repeated devices: a bad earlier one does not count")
             << QByteArray(R"({"devices":null,"devices":{"r.v":[{"udid":1}]},"devices":{"r.v":[)" +
                           device("A") + "]}}")
-            << none << QStringList{"A|Phone (v)|Shutdown"};
+            << QStringList{"A|Phone (v)|Shutdown"};
         QTest::newRow("repeated device members: the last wins")
             << listing(R"("r.v":[{"udid":5,"udid":"A","name":"X","name":null,"state":"S","state":"T"}])")
-            << none << QStringList{"A| (v)|T"};
+            << QStringList{"A| (v)|T"};
         QTest::newRow("repeated runtime: first place, last value")
             << listing(R"("r.a":[)" + device("A1") + R"(],"r.b":[)" + device("B1") + R"(],"r.a":[)" +
                        device("A2") + "," + device("A3") + "]")
-            << none << QStringList{"A2|Phone (a)|Shutdown", "A3|Phone (a)|Shutdown", "B1|Phone (b)|Shutdown"};
+            << QStringList{"A2|Phone (a)|Shutdown", "A3|Phone (a)|Shutdown", "B1|Phone (b)|Shutdown"};
         QTest::newRow("repeated runtime: a later null empties it")
             << listing(R"("r.a":[)" + device("A1") + R"(],"r.b":[)" + device("B1") + R"(],"r.a":null)")
-            << none << QStringList{"B1|Phone (b)|Shutdown"};
+            << QStringList{"B1|Phone (b)|Shutdown"};
         QTest::newRow("repeated runtime: a bad earlier value does not count")
-            << listing(R"("r.a":[{"udid":1}],"r.a":[)" + device("A") + "]") << none
+            << listing(R"("r.a":[{"udid":1}],"r.a":[)" + device("A") + "]")
             << QStringList{"A|Phone (a)|Shutdown"};
-
-        const QByteArray wxyz = listing(R"("r.v":[)" + device("W") + "," + device("X") + "," + device("Y") +
-                                        "," + device("Z") + "]");
-        QTest::newRow("favourites first, each group in listing order")
-            << wxyz << QStringList{"Z", "X"}
-            << QStringList{"X|Phone (v)|Shutdown|favorite", "Z|Phone (v)|Shutdown|favorite",
-                           "W|Phone (v)|Shutdown", "Y|Phone (v)|Shutdown"};
-        QTest::newRow("favourite held twice, unknown ones ignored")
-            << wxyz << QStringList{"Y", "Q", "Y"}
-            << QStringList{"Y|Phone (v)|Shutdown|favorite", "W|Phone (v)|Shutdown", "X|Phone (v)|Shutdown",
-                           "Z|Phone (v)|Shutdown"};
-        QTest::newRow("favourites compare case-sensitively")
-            << wxyz << QStringList{"w", "x "}
-            << QStringList{"W|Phone (v)|Shutdown", "X|Phone (v)|Shutdown", "Y|Phone (v)|Shutdown",
-                           "Z|Phone (v)|Shutdown"};
-        QTest::newRow("empty udid can be a favourite")
-            << listing(R"("r.v":[)" + device("A") + R"(,{"name":"N"}])") << QStringList{""}
-            << QStringList{"|N (v)||favorite", "A|Phone (v)|Shutdown"};
     }
     void listsTheDevices()
     {
         QFETCH(QByteArray, json);
-        QFETCH(QStringList, favorites);
         QFETCH(QStringList, expected);
-        compareEveryWay(json, favorites, expected.join(u';'));
-    }
-
-    void favouritesFirstIsStableForLongLists()
-    {
-        // Beyond 33 records a plain sort may reorder equal keys; the listing order must still hold.
-        QByteArray members;
-        QStringList favorites;
-        QStringList expectedFavorites;
-        QStringList expectedOthers;
-        for (int i = 0; i < 500; ++i) {
-            const QByteArray udid = QByteArray::number(i);
-            members += (i ? "," : "") + device(udid.constData());
-            const QString line = QString::fromLatin1(udid) + QStringLiteral("|Phone (v)|Shutdown");
-            if (i % 3 == 1 || i % 7 == 0) {
-                favorites.prepend(QString::fromLatin1(udid)); // the favourites' own order must not matter
-                expectedFavorites << line + QStringLiteral("|favorite");
-            } else {
-                expectedOthers << line;
-            }
-        }
-        compareEveryWay(listing(R"("r.v":[)" + members + "]"), favorites,
-                        (expectedFavorites + expectedOthers).join(u';'));
+        compareEveryWay(json, expected.join(u';'));
     }
 
     // The quick reader exists for these: listings as the tool prints them must never fall back to
@@ -246,9 +202,9 @@ private slots:
     void theToolsOwnListingsAreReadQuickly()
     {
         QFETCH(QByteArray, json);
-        const QString thorough = outcomeOf(ReadingWay::Thoroughly, json, {"B"});
+        const QString thorough = outcomeOf(ReadingWay::Thoroughly, json);
         QVERIFY2(!thorough.contains(QStringLiteral("Failure: ")), qPrintable(thorough));
-        QCOMPARE(outcomeOf(ReadingWay::Quickly, json, {"B"}), thorough);
+        QCOMPARE(outcomeOf(ReadingWay::Quickly, json), thorough);
     }
 
     // Valid JSON that Boost's parser refuses in some versions (an exponent beyond an int) and
@@ -325,7 +281,7 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, expected);
-        compareEveryWay(json, {}, expected);
+        compareEveryWay(json, expected);
     }
 
     void failsWithFormatFailure_data()
@@ -385,7 +341,7 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, expected);
-        compareEveryWay(json, {}, expected);
+        compareEveryWay(json, expected);
     }
 
     void deepNesting_data()
@@ -423,7 +379,7 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, outcome);
-        compareEveryWay(json, {}, outcome);
+        compareEveryWay(json, outcome);
     }
 };
 

@@ -26,11 +26,6 @@ bool isAscii(std::string_view text)
 
 } // namespace
 
-DeviceRecords::DeviceRecords(const QStringList& favoriteSimulators)
-    : m_favorites(favoriteSimulators)
-{
-}
-
 void DeviceRecords::startRuntime(QString version)
 {
     m_version = std::move(version);
@@ -41,12 +36,8 @@ SimulatorDevice DeviceRecords::make(std::optional<std::string_view> udid, std::s
                                     std::optional<std::string_view> state)
 {
     SimulatorDevice device;
-    if (udid) {
+    if (udid)
         device.udid = decoded(*udid);
-        device.isFavorite = m_favorites.contains(*udid);
-    } else {
-        device.isFavorite = m_favorites.contains(std::string_view());
-    }
     device.name = decodedName(name);
     if (state) {
         // All devices share a few states, so each is decoded once per listing.

@@ -2,12 +2,10 @@
 
 #pragma once
 
-#include "simctl/detail/favorite-set.h"
 #include "simctl/detail/text-hash.h"
 #include "simctl/simulator-device.h"
 
 #include <QStringDecoder>
-#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -22,8 +20,6 @@ namespace simctl::detail {
 // what a record holds.
 class DeviceRecords {
 public:
-    explicit DeviceRecords(const QStringList& favoriteSimulators);
-
     // The version that the names of the devices that follow carry, until the next runtime.
     void startRuntime(QString version);
 
@@ -37,13 +33,11 @@ private:
     [[nodiscard]] QString decoded(std::string_view text);
     [[nodiscard]] QString decodedName(std::string_view name);
 
-    // Looked up by the listing's own bytes, so that telling a favourite costs no decoding.
-    FavoriteSet m_favorites;
     QString m_version;
     SharedTexts m_names; // of the current runtime: a name carries its runtime's version
     SharedTexts m_states;
     // Every text is decoded exactly: a leading byte order mark stays part of the text, so a
-    // record's udid is the very text that the favourites are compared with.
+    // record's udid is the very text that the tool printed.
     QStringDecoder m_decoder{QStringDecoder::Utf8,
                              QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
 };

@@ -340,7 +340,6 @@ private:
             throw NotEveryday();
     }
 
-    // Reads a text whose opening quote is read, up to and past its closing quote.
     // Reads a text whose opening quote is read, up to and past its closing quote. The cursor is kept
     // in a local here, where most of the listing's bytes go by.
     Text readText()

@@ -3,12 +3,10 @@
 #include "simctl/detail/thorough-listing-reader.h"
 
 #include "platform/failure.h"
-#include "platform/run-with-stack.h"
-#include "simctl/detail/json-text.h"
+#include "simctl/detail/tool-json.h"
 #include "simctl/listing-reader.h"
 
 #include <boost/json/basic_parser_impl.hpp>
-#include <boost/system/error_code.hpp>
 
 #include <algorithm>
 #include <array>
@@ -30,53 +28,17 @@
 //   them, is only validated by the parser and never copied.
 // - Duplicate members end as a document tree would have them: the last value of a device member
 //   wins; a repeated runtime keeps the place of its first appearance and the devices of its last.
-// - Failures: the parser's syntax errors become FormatFailure with line, column and byte offset
-//   (json_text::where); wrong types are recorded while reading and reported only once the whole
-//   text has proved valid, so a syntax error anywhere wins over a type failure.
-// - Depth: the parser recurses once per level. The first reading runs on the caller's stack with
-//   a limit that is safe on any thread; only a text that goes deeper is read again on a thread
-//   whose stack fits its measured depth (runWithStack).
-// - Lone surrogate escapes, which the parser refuses, are replaced and the text read again; only
-//   a text that fails is scanned for them.
+// - Failures, depth and lone surrogates are tool_json's, as for every reader of the tools' JSON:
+//   wrong types are recorded while reading and reported only once the whole text has proved valid,
+//   so a syntax error anywhere wins over a type failure.
 // - Records are made by DeviceRecords, as the quick reader makes them.
 
 namespace simctl::detail {
 namespace {
 
-// Boost.JSON's own alias of this type went away in 1.87.
-using boost::system::error_code;
-
-// Boost's parser recurses once per nesting level. Real listings nest a few levels deep, so the first
-// attempt stays on the caller's stack with a limit that is safe on any thread; only a text that
-// goes deeper is read again on a thread whose stack fits its depth.
-constexpr std::size_t inlineDepthLimit = 256;
-// Generous for a debug or sanitizer build (an optimised build needs under 100 bytes a level).
-constexpr std::size_t stackBytesPerLevel = 1024;
-constexpr std::size_t stackBytesBase = std::size_t{1} << 20;
-// JSON lets a reader limit nesting. This limit is far beyond any listing and keeps the largest stack
-// near 1 GiB of address space, of which only the part in use is ever touched.
-constexpr std::size_t deepestNesting = 1'000'000;
-
-enum class JsonType { Null, Boolean, Number, Text, Array, Object };
-
-QString describe(JsonType type)
-{
-    switch (type) {
-    case JsonType::Null:
-        return QStringLiteral("null");
-    case JsonType::Boolean:
-        return QStringLiteral("a boolean");
-    case JsonType::Number:
-        return QStringLiteral("a number");
-    case JsonType::Text:
-        return QStringLiteral("a text");
-    case JsonType::Array:
-        return QStringLiteral("an array");
-    case JsonType::Object:
-        return QStringLiteral("an object");
-    }
-    return {};
-}
+using tool_json::error_code;
+using JsonType = tool_json::Type;
+using tool_json::describe;
 
 std::string_view toStd(boost::json::string_view text)
 {
@@ -116,13 +78,6 @@ struct Runtime {
     QString identifier;
     QString version;
     std::size_t lastRun = 0;
-};
-
-struct Reading {
-    error_code error;
-    std::size_t consumed = 0;
-    std::optional<QString> typeFailure;
-    std::vector<SimulatorDevice> devices;
 };
 
 class ListingHandler {
@@ -311,7 +266,7 @@ private:
         case AtTop:
             if (type == JsonType::Object)
                 return true;
-            m_listingFailure = QStringLiteral("the listing must be a JSON object, found ") + describe(type);
+            m_listingFailure = tool_json::wrongTopType(describe(type));
             return false;
         case InListing:
             if (!m_readsDevices)
@@ -319,7 +274,8 @@ private:
             startDevices();
             if (type == JsonType::Object)
                 return true;
-            m_devicesFailure = QStringLiteral("\"devices\" must be an object, found ") + describe(type);
+            m_devicesFailure =
+                tool_json::wrongType(QStringLiteral("\"devices\""), JsonType::Object, describe(type));
             return false;
         case InDevices:
             startRuntime();
@@ -378,12 +334,13 @@ private:
             return; // the listing fails anyway; only validity of the rest still counts
         for (std::size_t i = 0; i < m_fields.size(); ++i) {
             if (m_fields[i].status == FieldValue::Status::WrongType) {
-                run.typeFailure =
-                    QStringLiteral("\"%1\" of a device must be a text, found %2 (element %3 of \"%4\")")
-                        .arg(QLatin1StringView(fieldNames[i].data(), qsizetype(fieldNames[i].size())),
-                             describe(m_fields[i].found))
-                        .arg(m_element)
-                        .arg(m_runtimes[run.runtime].identifier);
+                const QString member =
+                    QStringLiteral("\"%1\" of a device")
+                        .arg(QLatin1StringView(fieldNames[i].data(), qsizetype(fieldNames[i].size())));
+                run.typeFailure = tool_json::wrongType(member, JsonType::Text, describe(m_fields[i].found)) +
+                                  QStringLiteral(" (element %1 of \"%2\")")
+                                      .arg(m_element)
+                                      .arg(m_runtimes[run.runtime].identifier);
                 return;
             }
         }
@@ -422,72 +379,28 @@ private:
     bool m_repeatedRuntime = false;
 };
 
-Reading read(std::string_view text, DeviceRecords& records, std::size_t depthLimit)
-{
-    boost::json::parse_options options;
-    options.max_depth = depthLimit;
-    boost::json::basic_parser<ListingHandler> parser(options, text, records);
-    Reading reading;
-    reading.consumed = parser.write_some(false, text.data(), text.size(), reading.error);
-    if (!reading.error && reading.consumed == text.size()) {
-        reading.typeFailure = parser.handler().typeFailure();
-        if (!reading.typeFailure)
-            reading.devices = parser.handler().takeDevices();
-    }
-    return reading;
-}
-
-Reading readDeeplyNested(std::string_view text, DeviceRecords& records)
-{
-    const std::size_t depthLimit = std::min(json_text::nestingBound(text) + 1, deepestNesting);
-    Reading reading;
-    const bool ran = runWithStack(stackBytesBase + depthLimit * stackBytesPerLevel,
-                                  [&] { reading = read(text, records, depthLimit); });
-    if (!ran)
-        throw Failure(QStringLiteral("could not start a thread to read a listing nested %1 levels deep")
-                          .arg(depthLimit));
-    return reading;
-}
-
-// Reads at any nesting depth up to deepestNesting.
-Reading readAnyDepth(std::string_view text, DeviceRecords& records)
-{
-    Reading reading = read(text, records, inlineDepthLimit);
-    if (reading.error == boost::json::error::too_deep)
-        reading = readDeeplyNested(text, records);
-    return reading;
-}
-
 } // namespace
 
 std::vector<SimulatorDevice> readListingThoroughly(std::string_view utf8Json, DeviceRecords& records)
 {
-    Reading reading = readAnyDepth(utf8Json, records);
-    // Only a text that fails can hold a lone surrogate, so a good listing is read once.
-    if (reading.error) {
-        if (const std::optional<std::string> replaced = json_text::withLoneSurrogatesReplaced(utf8Json))
-            reading = readAnyDepth(*replaced, records);
-    }
-
-    if (reading.error == boost::json::error::too_deep) {
-        throw FormatFailure(QStringLiteral("nested deeper than %1 levels at %2")
-                                .arg(deepestNesting)
-                                .arg(json_text::where(utf8Json, reading.consumed)));
-    }
-    if (reading.error) {
-        const bool blank = utf8Json.find_first_not_of(" \t\r\n") == std::string_view::npos;
-        const QString problem = blank ? QStringLiteral("expected a JSON value, found none")
-                                      : QString::fromStdString(reading.error.message());
-        throw FormatFailure(problem + QStringLiteral(" at ") + json_text::where(utf8Json, reading.consumed));
-    }
-    if (reading.consumed != utf8Json.size()) {
-        throw FormatFailure(QStringLiteral("extra data after the JSON value at ") +
-                            json_text::where(utf8Json, reading.consumed));
-    }
-    if (reading.typeFailure)
-        throw TypeFailure(*reading.typeFailure);
-
-    return std::move(reading.devices);
+    std::optional<QString> typeFailure;
+    std::vector<SimulatorDevice> devices;
+    tool_json::parse(utf8Json, [&](std::string_view text, std::size_t depthLimit) {
+        boost::json::parse_options options;
+        options.max_depth = depthLimit;
+        boost::json::basic_parser<ListingHandler> parser(options, text, records);
+        tool_json::ParseResult result;
+        result.consumed = parser.write_some(false, text.data(), text.size(), result.error);
+        if (!result.error && result.consumed == text.size()) {
+            typeFailure = parser.handler().typeFailure();
+            if (!typeFailure)
+                devices = parser.handler().takeDevices();
+        }
+        return result;
+    });
+    if (typeFailure)
+        throw TypeFailure(*typeFailure);
+    return devices;
 }
 
 } // namespace simctl::detail

@@ -11,7 +11,7 @@
 namespace simctl::detail {
 
 // Reads any listing as readSimulatorListing promises, through Boost's parser, and throws its
-// failures. The devices come in the order of the text; the entry point puts favourites first.
+// failures.
 [[nodiscard]] std::vector<SimulatorDevice> readListingThoroughly(std::string_view utf8Json,
                                                                  DeviceRecords& records);
 
