@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 
 // Case 8: a follow-up listing of 1,000 devices in which one state changed, brought into the real
-// root's list in place (`SimulatorListModel::update`) against the same list handed over whole
+// root's list in place (`ListedDevicesModel::update`) against the same list handed over whole
 // (`replace`, a model reset), each until the list view has responded: posted events delivered and
 // the view laid out, its delegates created or rebound. The in-place update must leave every card on
 // screen as it was: the same object at the same row, never pooled for reuse.
@@ -89,7 +89,7 @@ public:
         settle();
         std::vector<CardOnScreen> before = cardsOnScreen();
         QQuickItem* list = m_page->list();
-        SimulatorListModel* model = m_page->state()->simulators();
+        ListedDevicesModel* model = m_page->state()->simulators();
         const Clock::time_point start = Clock::now();
         std::forward<HandOver>(handOver)(model, std::move(devices));
         QCoreApplication::sendPostedEvents();

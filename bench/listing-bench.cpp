@@ -3,7 +3,7 @@
 // Cases 1 and 2: reading a listing, and marking its favourites and putting them first.
 #include "favorites/favorites-first.h"
 #include "listing-generator.h"
-#include "simctl/listing-reader.h"
+#include "simctl/listing-text-reader.h"
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>

@@ -12,7 +12,7 @@
 #include "platform/preference-store.h"
 #include "real-root.h"
 #include "run-benchmarks.h"
-#include "simctl/simulator-lister.h"
+#include "simctl/settling-lister.h"
 #include "simulated-device-set.h"
 
 #include <QCoro/QCoroTask>
@@ -47,7 +47,7 @@ public:
         , m_window(startApp(m_engine, m_store))
     {
         m_page = listedPage(m_window, std::chrono::duration_cast<std::chrono::milliseconds>(changeTimeLimit));
-        const SimulatorListModel* model = m_page->state()->simulators();
+        const ListedDevicesModel* model = m_page->state()->simulators();
         m_udid = model->devices().front().udid;
     }
 
@@ -56,7 +56,7 @@ public:
     // when no frame showed it within the limit.
     std::optional<double> changeAndWaitUntilShown()
     {
-        SimulatorListModel* model = m_page->state()->simulators();
+        ListedDevicesModel* model = m_page->state()->simulators();
         const int row = rowOf(m_udid);
         QQuickItem* stateText = ShownPage::stateTextOf(m_page->cardAt(row));
         if (!stateText)
@@ -133,7 +133,7 @@ void liveUpdate(benchmark::State& state, FollowingApp& app)
 // What the page does for a follow-up before it updates its model.
 QCoro::Task<std::size_t> listDevices()
 {
-    const simctl::ListingOutput output = co_await simctl::SimulatorLister().list();
+    const simctl::ListingOutput output = co_await simctl::SettlingLister().list();
     co_return output.devices().size();
 }
 

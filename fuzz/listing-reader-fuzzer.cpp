@@ -11,7 +11,7 @@
 #include "simctl/detail/device-records.h"
 #include "simctl/detail/quick-listing-reader.h"
 #include "simctl/detail/thorough-listing-reader.h"
-#include "simctl/listing-reader.h"
+#include "simctl/listing-text-reader.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "main/quit-once-listed.h"
 
-#include "page/simulator-list-model.h"
+#include "page/listed-devices-model.h"
 #include "page/simulator-list-page-state.h"
 #include "platform/console.h"
 

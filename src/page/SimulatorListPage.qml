@@ -210,7 +210,7 @@ Item {
             id: listedBody
             anchors.fill: parent
             active: listState.bodyState === SimulatorListPageState.Listed
-            Component.onCompleted: setSource("SimulatorList.qml", { page: page })
+            Component.onCompleted: setSource("DeviceCardList.qml", { page: page })
         }
     }
 

@@ -2,7 +2,7 @@
 
 #include "page/new-device-form.h"
 
-#include "simctl/simulator-lister.h"
+#include "simctl/settling-lister.h"
 
 #include <QPointer>
 
@@ -60,7 +60,7 @@ QCoro::Task<> NewDeviceForm::loadCatalogue()
     if (m_status != Status::Loading)
         changeForm([this] { m_status = Status::Loading; });
     simctl::CatalogueListing listing =
-        co_await simctl::listDeviceCatalogue(simctl::SimulatorLister::defaultTimeLimit);
+        co_await simctl::listDeviceCatalogue(simctl::SettlingLister::defaultTimeLimit);
     if (!self || load != m_loads)
         co_return; // the window has gone, or a newer load owns the form
     if (listing.failure.isEmpty())

@@ -4,7 +4,7 @@
 
 #include "favorites/favorite-simulators.h"
 #include "page/follow-up-schedule.h"
-#include "simctl/simulator-lister.h"
+#include "simctl/settling-lister.h"
 
 #include <chrono>
 
@@ -17,9 +17,9 @@ struct PageTimings {
     // How long the device set must stay unchanged before a follow-up listing runs.
     std::chrono::milliseconds followUpQuietPeriod = FollowUpSchedule::defaultQuietPeriod;
     // How long a listing may take before it is given up.
-    std::chrono::milliseconds listingTimeLimit = simctl::SimulatorLister::defaultTimeLimit;
+    std::chrono::milliseconds listingTimeLimit = simctl::SettlingLister::defaultTimeLimit;
     // How long the user waits for a listing before the page says that it is still waiting.
     std::chrono::milliseconds slowListingNoticeDelay{10'000};
     // The pause before a listing is looked at again while the simulator service settles.
-    std::chrono::milliseconds settlingPause = simctl::SimulatorLister::defaultSettlingPause;
+    std::chrono::milliseconds settlingPause = simctl::SettlingLister::defaultSettlingPause;
 };

@@ -11,16 +11,16 @@
 SimulatorListPageState::SimulatorListPageState(QObject* parent)
     : QObject(parent)
 {
-    connect(&_listings, &SimulatorListings::started, this, &SimulatorListPageState::_showListingStarted);
-    connect(&_listings, &SimulatorListings::listed, this, &SimulatorListPageState::_showListed);
-    connect(&_listings, &SimulatorListings::failed, this, &SimulatorListPageState::_showListingFailed);
-    connect(&_listings, &SimulatorListings::followedUp, this, &SimulatorListPageState::_showFollowUp);
-    connect(&_listings, &SimulatorListings::isSlowChanged, this,
+    connect(&_listings, &DeviceListKeeper::started, this, &SimulatorListPageState::_showListingStarted);
+    connect(&_listings, &DeviceListKeeper::listed, this, &SimulatorListPageState::_showListed);
+    connect(&_listings, &DeviceListKeeper::failed, this, &SimulatorListPageState::_showListingFailed);
+    connect(&_listings, &DeviceListKeeper::followedUp, this, &SimulatorListPageState::_showFollowUp);
+    connect(&_listings, &DeviceListKeeper::isSlowChanged, this,
             &SimulatorListPageState::isListingSlowChanged);
     connect(&_favoriteSimulators, &FavoriteSimulators::changed, this,
             &SimulatorListPageState::_showFavorites);
-    connect(&_deviceCommands, &DeviceCommands::bootStarted, &_simulators, &SimulatorListModel::bootStarted);
-    connect(&_deviceCommands, &DeviceCommands::bootEnded, &_simulators, &SimulatorListModel::bootEnded);
+    connect(&_deviceCommands, &DeviceCommands::bootStarted, &_simulators, &ListedDevicesModel::bootStarted);
+    connect(&_deviceCommands, &DeviceCommands::bootEnded, &_simulators, &ListedDevicesModel::bootEnded);
     connect(&_deviceCommands, &DeviceCommands::devicesChanged, this,
             &SimulatorListPageState::fetchSimulators);
     connect(&_deviceCommands, &DeviceCommands::ended, this, &SimulatorListPageState::_showMessage);

@@ -6,9 +6,9 @@
 #include "page/device-commands.h"
 #include "page/new-device-form.h"
 #include "page/page-environment.h"
-#include "page/simulator-filter-model.h"
-#include "page/simulator-list-model.h"
-#include "page/simulator-listings.h"
+#include "page/device-filter-model.h"
+#include "page/listed-devices-model.h"
+#include "page/device-list-keeper.h"
 #include "simctl/listing-remedy.h"
 #include "simctl/simulator-device.h"
 
@@ -26,7 +26,7 @@
 // The page's state and the only holder of what changes. QML reads its properties and calls its
 // commands; each command starts an operation and returns without waiting for it. Three jobs have a
 // class each, which the page state owns and joins to what QML sees: keeping the list true
-// (SimulatorListings), keeping the favourites (FavoriteSimulators) and running the user's commands
+// (DeviceListKeeper), keeping the favourites (FavoriteSimulators) and running the user's commands
 // on a device (DeviceCommands). The page's commands name a device by its identifier.
 // Names: private data members and functions begin with "_" (_isLoading, _fetchSimulators); public
 // ones, and with them everything that QML sees, do not.
@@ -35,9 +35,9 @@ class SimulatorListPageState : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
 
-    Q_PROPERTY(SimulatorListModel* simulators READ simulators CONSTANT)
+    Q_PROPERTY(ListedDevicesModel* simulators READ simulators CONSTANT)
     // The devices that the filter lets through, which the list shows.
-    Q_PROPERTY(SimulatorFilterModel* shownSimulators READ shownSimulators CONSTANT)
+    Q_PROPERTY(DeviceFilterModel* shownSimulators READ shownSimulators CONSTANT)
     Q_PROPERTY(QString filterText READ filterText WRITE setFilterText NOTIFY filterTextChanged)
     Q_PROPERTY(bool isFilterOpen READ isFilterOpen NOTIFY isFilterOpenChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -75,8 +75,8 @@ public:
     // Outside QML: the page works with this environment.
     explicit SimulatorListPageState(const PageEnvironment& environment, QObject* parent = nullptr);
 
-    [[nodiscard]] SimulatorListModel* simulators() { return &_simulators; }
-    [[nodiscard]] SimulatorFilterModel* shownSimulators() { return &_shownSimulators; }
+    [[nodiscard]] ListedDevicesModel* simulators() { return &_simulators; }
+    [[nodiscard]] DeviceFilterModel* shownSimulators() { return &_shownSimulators; }
     [[nodiscard]] QString filterText() const { return _shownSimulators.text(); }
     void setFilterText(const QString& text);
     [[nodiscard]] bool isFilterOpen() const { return _isFilterOpen; }
@@ -148,8 +148,8 @@ private:
     void _awaitNewDevice(const QString& udid);
     void _announceListedNewDevices();
 
-    SimulatorListModel _simulators;
-    SimulatorFilterModel _shownSimulators{&_simulators};
+    ListedDevicesModel _simulators;
+    DeviceFilterModel _shownSimulators{&_simulators};
     bool _isFilterOpen = false;
     bool _isLoading = true;
     std::optional<QString> _errorMessage;
@@ -160,7 +160,7 @@ private:
     bool _listedWithoutStoredFavorites = false;
     // A child of the page state, so that what it makes (the device set's watcher among them) stays
     // in the page's object tree, where tools that inspect a running app look.
-    SimulatorListings _listings{_favoriteSimulators, this};
+    DeviceListKeeper _listings{_favoriteSimulators, this};
     DeviceCommands _deviceCommands;
     // Devices that the user made and the list does not hold yet.
     QSet<QString> _awaitedNewDevices;

@@ -32,7 +32,7 @@ const QByteArray fourDevices = R"({"devices" : {"com.apple.CoreSimulator.SimRunt
     {"udid" : "D", "name" : "Delta", "state" : "Booted"}
 ]}})";
 
-QStringList udidsOf(SimulatorListModel* model)
+QStringList udidsOf(ListedDevicesModel* model)
 {
     QStringList udids;
     for (const simctl::SimulatorDevice& device : model->devices())
@@ -40,7 +40,7 @@ QStringList udidsOf(SimulatorListModel* model)
     return udids;
 }
 
-QStringList favoriteUdidsOf(SimulatorListModel* model)
+QStringList favoriteUdidsOf(ListedDevicesModel* model)
 {
     QStringList udids;
     for (const simctl::SimulatorDevice& device : model->devices())
@@ -121,7 +121,7 @@ private slots:
         SimulatorListPageState page(environment());
         QAbstractItemModelTester tester(page.simulators());
         startPage(page);
-        SimulatorListModel* devices = page.simulators();
+        ListedDevicesModel* devices = page.simulators();
 
         page.toggleFavorite("A");
         page.toggleFavorite("B");
@@ -237,7 +237,7 @@ private slots:
         SimulatorListPageState page(environment());
         QAbstractItemModelTester tester(page.simulators());
         startPage(page);
-        SimulatorListModel* devices = page.simulators();
+        ListedDevicesModel* devices = page.simulators();
         QCOMPARE(udidsOf(devices), (QStringList{"A", "B", "", "D"}));
         QCOMPARE(favoriteUdidsOf(devices), QStringList{});
 

@@ -20,7 +20,7 @@ class FilterTest : public QObject, public RealRootTest {
 
 private:
     // The names that the list shows, in its order.
-    QStringList shownNames() const { return shownValues(*m_root.pageState(), SimulatorListModel::NameRole); }
+    QStringList shownNames() const { return shownValues(*m_root.pageState(), ListedDevicesModel::NameRole); }
 
     QStringList allNames() const
     {
@@ -132,10 +132,10 @@ private slots:
         const QStringList before = shownNames();
         QCOMPARE(before, (QStringList{"iPad Pro 11-inch (M4) (iOS.18.2)", "iPad mini (A17 Pro) (iOS.18.2)"}));
         const QModelIndex marked = m_root.pageState()->shownSimulators()->index(1, 0);
-        m_root.pageState()->toggleFavorite(marked.data(SimulatorListModel::UdidRole).toString());
+        m_root.pageState()->toggleFavorite(marked.data(ListedDevicesModel::UdidRole).toString());
         QCOMPARE(m_root.pageState()->favoriteSimulators(),
-                 QStringList{marked.data(SimulatorListModel::UdidRole).toString()});
-        QVERIFY(marked.data(SimulatorListModel::IsFavoriteRole).toBool());
+                 QStringList{marked.data(ListedDevicesModel::UdidRole).toString()});
+        QVERIFY(marked.data(ListedDevicesModel::IsFavoriteRole).toBool());
 
         // The next listing puts the favourite first, and the filter shows it first.
         m_root.pageState()->fetchSimulators();

@@ -56,7 +56,7 @@ private:
         return m_root.pageState()
             ->shownSimulators()
             ->index(row, 0)
-            .data(SimulatorListModel::UdidRole)
+            .data(ListedDevicesModel::UdidRole)
             .toString();
     }
 

@@ -97,7 +97,7 @@ private:
         return listing.readAllStandardOutput();
     }
 
-    QStringList shownOrder() const { return shownValues(*m_root.pageState(), SimulatorListModel::UdidRole); }
+    QStringList shownOrder() const { return shownValues(*m_root.pageState(), ListedDevicesModel::UdidRole); }
 
     // Adds shut-down iPhones to the set in HOME before the app starts, written as CoreSimulator
     // writes a device.
@@ -362,10 +362,10 @@ private slots:
     {
         QFETCH(QString, change);
         startApp(50ms);
-        const SimulatorListModel* model = m_root.pageState()->simulators();
+        const ListedDevicesModel* model = m_root.pageState()->simulators();
         QStringList everyName;
         for (int row = 0; row < model->rowCount(); ++row)
-            everyName << model->index(row, 0).data(SimulatorListModel::NameRole).toString();
+            everyName << model->index(row, 0).data(ListedDevicesModel::NameRole).toString();
         everyName.sort();
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(m_root.window());
         QCOMPARE(readableCards(window), everyName);
@@ -406,7 +406,7 @@ private slots:
         loadRoot();
         m_root.window()->resize(560, 700);
         showListed();
-        const SimulatorFilterModel* shown = m_root.pageState()->shownSimulators();
+        const DeviceFilterModel* shown = m_root.pageState()->shownSimulators();
         QCOMPARE(shown->rowCount(), 60);
         auto* list = m_root.window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
         // The window takes its new size in a later frame; only then does the list scroll.
@@ -488,10 +488,10 @@ private slots:
         // Whether the device's row says it is booting at the moment each outcome is told.
         QList<bool> bootingAtOutcome;
         connect(m_root.pageState(), &SimulatorListPageState::messageShown, this, [&] {
-            SimulatorListModel* list = m_root.pageState()->simulators();
+            ListedDevicesModel* list = m_root.pageState()->simulators();
             for (int row = 0; row < list->rowCount(); ++row)
-                if (list->index(row).data(SimulatorListModel::UdidRole).toString() == udid)
-                    bootingAtOutcome << list->index(row).data(SimulatorListModel::IsBootingRole).toBool();
+                if (list->index(row).data(ListedDevicesModel::UdidRole).toString() == udid)
+                    bootingAtOutcome << list->index(row).data(ListedDevicesModel::IsBootingRole).toBool();
         });
 
         QQuickItem* boot = childNamed(card, QStringLiteral("bootButton"));

@@ -50,7 +50,7 @@ struct ListingAnswer {
     QByteArray exitCode;
 };
 
-QStringList namesOf(SimulatorListModel* model)
+QStringList namesOf(ListedDevicesModel* model)
 {
     QStringList names;
     for (const simctl::SimulatorDevice& device : model->devices())

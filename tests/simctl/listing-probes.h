@@ -6,7 +6,7 @@
 #include "simctl/detail/device-records.h"
 #include "simctl/detail/quick-listing-reader.h"
 #include "simctl/detail/thorough-listing-reader.h"
-#include "simctl/listing-reader.h"
+#include "simctl/listing-text-reader.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -17,11 +17,11 @@ inline QString firstDeviceIn(SimulatorListPageState& page, const QString& state)
 }
 
 // One value of every row that the page shows, in the list's order: the identifiers
-// (SimulatorListModel::UdidRole) or the names (NameRole).
+// (ListedDevicesModel::UdidRole) or the names (NameRole).
 inline QStringList shownValues(SimulatorListPageState& page, int role)
 {
     QStringList values;
-    const SimulatorFilterModel* shown = page.shownSimulators();
+    const DeviceFilterModel* shown = page.shownSimulators();
     for (int row = 0; row < shown->rowCount(); ++row)
         values << shown->index(row, 0).data(role).toString();
     return values;

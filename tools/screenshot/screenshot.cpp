@@ -86,14 +86,14 @@ bool openDialog(SimulatorListPageState* page, const QString& action)
     if (action == QLatin1String("delete-unavailable"))
         return QMetaObject::invokeMethod(pageItem, "askAbout", Q_ARG(int, verb), Q_ARG(QString, QString()),
                                          Q_ARG(QString, QString()), Q_ARG(bool, false));
-    const SimulatorListModel* devices = page->simulators();
+    const ListedDevicesModel* devices = page->simulators();
     for (int row = 0; row < devices->rowCount(); ++row) {
         const QModelIndex device = devices->index(row);
-        if (device.data(SimulatorListModel::StateRole).toString() == QLatin1String("Booted"))
+        if (device.data(ListedDevicesModel::StateRole).toString() == QLatin1String("Booted"))
             return QMetaObject::invokeMethod(
                 pageItem, "askAbout", Q_ARG(int, verb),
-                Q_ARG(QString, device.data(SimulatorListModel::UdidRole).toString()),
-                Q_ARG(QString, device.data(SimulatorListModel::DeviceNameRole).toString()),
+                Q_ARG(QString, device.data(ListedDevicesModel::UdidRole).toString()),
+                Q_ARG(QString, device.data(ListedDevicesModel::DeviceNameRole).toString()),
                 Q_ARG(bool, true));
     }
     return false;

@@ -3,7 +3,7 @@
 #include "simctl/detail/quick-listing-reader.h"
 
 #include "simctl/detail/json-text.h"
-#include "simctl/listing-reader.h"
+#include "simctl/listing-text-reader.h"
 
 #include <array>
 #include <bit>

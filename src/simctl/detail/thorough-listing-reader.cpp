@@ -4,7 +4,7 @@
 
 #include "platform/failure.h"
 #include "simctl/detail/tool-json.h"
-#include "simctl/listing-reader.h"
+#include "simctl/listing-text-reader.h"
 
 #include <boost/json/basic_parser_impl.hpp>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 
-#include "simctl/simulator-listing.h"
+#include "simctl/listing-command.h"
 
 #include "platform/command-runner.h"
 #include "platform/failure.h"
-#include "simctl/listing-reader.h"
+#include "simctl/listing-text-reader.h"
 #include "simctl/simctl-command-line.h"
 
 namespace simctl {

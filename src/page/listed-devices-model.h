@@ -13,7 +13,7 @@
 // The listed devices as QML sees them. A listing hands over a whole new list, or brings the list up
 // to date in place; a heart flips one record's mark in place. Boots in progress are kept apart from
 // the records, so that a new list keeps them.
-class SimulatorListModel : public QAbstractListModel {
+class ListedDevicesModel : public QAbstractListModel {
     Q_OBJECT
     // Known to QML's tools as the type of the page state's list, never made from QML.
     QML_ANONYMOUS

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: MIT
 
-#include "page/simulator-filter-model.h"
+#include "page/device-filter-model.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 
-SimulatorFilterModel::SimulatorFilterModel(SimulatorListModel* devices, QObject* parent)
+DeviceFilterModel::DeviceFilterModel(ListedDevicesModel* devices, QObject* parent)
     : QSortFilterProxyModel(parent)
     , m_devices(devices)
 {
     setSourceModel(devices);
 }
 
-void SimulatorFilterModel::setText(const QString& text)
+void DeviceFilterModel::setText(const QString& text)
 {
     if (text == m_text)
         return;
@@ -33,7 +33,7 @@ void SimulatorFilterModel::setText(const QString& text)
 
 // Reads the records themselves rather than through data(): a keystroke looks at every device, and
 // a thousand of them should take well under a frame.
-bool SimulatorFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& /*sourceParent*/) const
+bool DeviceFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& /*sourceParent*/) const
 {
     if (m_words.isEmpty())
         return true;
@@ -45,7 +45,7 @@ bool SimulatorFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& /*
     });
 }
 
-int SimulatorFilterModel::rowOf(const QString& udid) const
+int DeviceFilterModel::rowOf(const QString& udid) const
 {
     for (int row = 0; row < rowCount(); ++row) {
         const QModelIndex listed = mapToSource(index(row, 0));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "page/simulator-list-model.h"
+#include "page/listed-devices-model.h"
 
 #include "favorites/favorites-first.h"
 
@@ -26,12 +26,12 @@ QString deviceNameOf(const QString& listedName)
 
 } // namespace
 
-int SimulatorListModel::rowCount(const QModelIndex& parent) const
+int ListedDevicesModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_devices.size());
 }
 
-QVariant SimulatorListModel::data(const QModelIndex& index, int role) const
+QVariant ListedDevicesModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
@@ -57,7 +57,7 @@ QVariant SimulatorListModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QHash<int, QByteArray> SimulatorListModel::roleNames() const
+QHash<int, QByteArray> ListedDevicesModel::roleNames() const
 {
     return {
         {UdidRole, "udid"},
@@ -70,27 +70,27 @@ QHash<int, QByteArray> SimulatorListModel::roleNames() const
     };
 }
 
-bool SimulatorListModel::contains(const QString& udid) const
+bool ListedDevicesModel::contains(const QString& udid) const
 {
     return std::any_of(m_devices.cbegin(), m_devices.cend(),
                        [&](const simctl::SimulatorDevice& device) { return device.udid == udid; });
 }
 
-bool SimulatorListModel::isBooted(const QString& udid) const
+bool ListedDevicesModel::isBooted(const QString& udid) const
 {
     return std::any_of(m_devices.cbegin(), m_devices.cend(), [&](const simctl::SimulatorDevice& device) {
         return device.udid == udid && readsBooted(device.state);
     });
 }
 
-void SimulatorListModel::replace(std::vector<simctl::SimulatorDevice> devices)
+void ListedDevicesModel::replace(std::vector<simctl::SimulatorDevice> devices)
 {
     beginResetModel();
     m_devices = std::move(devices);
     endResetModel();
 }
 
-void SimulatorListModel::update(std::vector<simctl::SimulatorDevice> devices)
+void ListedDevicesModel::update(std::vector<simctl::SimulatorDevice> devices)
 {
     removeDevicesMissingFrom(devices);
     // Every row left now has its device in the new list: the n-th listing of an identifier is the
@@ -127,7 +127,7 @@ void SimulatorListModel::update(std::vector<simctl::SimulatorDevice> devices)
 
 // A device listed more often than before keeps its first rows; removals run from the end, each run
 // of neighbours in one announcement, so that the rows still to be looked at keep their numbers.
-void SimulatorListModel::removeDevicesMissingFrom(const std::vector<simctl::SimulatorDevice>& devices)
+void ListedDevicesModel::removeDevicesMissingFrom(const std::vector<simctl::SimulatorDevice>& devices)
 {
     QHash<QString, int> wanted;
     for (const simctl::SimulatorDevice& device : devices)
@@ -156,7 +156,7 @@ void SimulatorListModel::removeDevicesMissingFrom(const std::vector<simctl::Simu
     }
 }
 
-void SimulatorListModel::takeChangedFields(size_t row, simctl::SimulatorDevice device)
+void ListedDevicesModel::takeChangedFields(size_t row, simctl::SimulatorDevice device)
 {
     simctl::SimulatorDevice& shown = m_devices[row];
     QList<int> roles;
@@ -178,13 +178,13 @@ void SimulatorListModel::takeChangedFields(size_t row, simctl::SimulatorDevice d
         announceChange(row, roles);
 }
 
-void SimulatorListModel::announceChange(size_t row, const QList<int>& roles)
+void ListedDevicesModel::announceChange(size_t row, const QList<int>& roles)
 {
     const QModelIndex changed = index(static_cast<int>(row));
     emit dataChanged(changed, changed, roles);
 }
 
-void SimulatorListModel::markFavorites(const FavoriteSet& favorites)
+void ListedDevicesModel::markFavorites(const FavoriteSet& favorites)
 {
     for (size_t row = 0; row < m_devices.size(); ++row) {
         simctl::SimulatorDevice& device = m_devices[row];
@@ -196,7 +196,7 @@ void SimulatorListModel::markFavorites(const FavoriteSet& favorites)
     }
 }
 
-void SimulatorListModel::putFavoritesFirst()
+void ListedDevicesModel::putFavoritesFirst()
 {
     if (hasFavoritesFirst(m_devices))
         return;
@@ -205,13 +205,13 @@ void SimulatorListModel::putFavoritesFirst()
     endResetModel();
 }
 
-void SimulatorListModel::bootStarted(const QString& udid)
+void ListedDevicesModel::bootStarted(const QString& udid)
 {
     if (m_bootsInFlight[udid]++ == 0)
         announceBooting(udid);
 }
 
-void SimulatorListModel::bootEnded(const QString& udid)
+void ListedDevicesModel::bootEnded(const QString& udid)
 {
     const auto boots = m_bootsInFlight.find(udid);
     if (boots == m_bootsInFlight.end())
@@ -222,7 +222,7 @@ void SimulatorListModel::bootEnded(const QString& udid)
     announceBooting(udid);
 }
 
-void SimulatorListModel::announceBooting(const QString& udid)
+void ListedDevicesModel::announceBooting(const QString& udid)
 {
     for (size_t row = 0; row < m_devices.size(); ++row)
         if (m_devices[row].udid == udid)

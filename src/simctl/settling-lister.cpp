@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "simctl/simulator-lister.h"
+#include "simctl/settling-lister.h"
 
 #include "platform/command-failure.h"
 
@@ -17,8 +17,8 @@ namespace detail {
 
 // What the lister keeps between listings.
 struct ListerMemory {
-    std::chrono::milliseconds timeLimit = SimulatorLister::defaultTimeLimit;
-    std::chrono::milliseconds settlingPause = SimulatorLister::defaultSettlingPause;
+    std::chrono::milliseconds timeLimit = SettlingLister::defaultTimeLimit;
+    std::chrono::milliseconds settlingPause = SettlingLister::defaultSettlingPause;
     // Until then a listing with no devices after one with devices counts as the service settling.
     QDeadlineTimer settlingEnd{0}; // expired: nothing has named a relocation yet
     bool lastListingHadDevices = false;
@@ -103,22 +103,22 @@ QCoro::Task<ListingOutput> listSettled(std::shared_ptr<ListerMemory> memory)
 
 } // namespace
 
-SimulatorLister::SimulatorLister()
+SettlingLister::SettlingLister()
     : m_memory(std::make_shared<ListerMemory>())
 {
 }
 
-void SimulatorLister::setTimeLimit(std::chrono::milliseconds limit)
+void SettlingLister::setTimeLimit(std::chrono::milliseconds limit)
 {
     m_memory->timeLimit = limit;
 }
 
-void SimulatorLister::setSettlingPause(std::chrono::milliseconds pause)
+void SettlingLister::setSettlingPause(std::chrono::milliseconds pause)
 {
     m_memory->settlingPause = pause;
 }
 
-QCoro::Task<ListingOutput> SimulatorLister::list()
+QCoro::Task<ListingOutput> SettlingLister::list()
 {
     return listSettled(m_memory);
 }

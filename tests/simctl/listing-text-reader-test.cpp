@@ -27,7 +27,7 @@ QByteArray nested(int levels, const QByteArray& inner = {}, bool asObjects = fal
 
 } // namespace
 
-class ListingReaderTest : public QObject {
+class ListingTextReaderTest : public QObject {
     Q_OBJECT
 private slots:
     void runtimeVersionIsTheLastPieceWithDots_data()
@@ -383,5 +383,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ListingReaderTest)
-#include "listing-reader-test.moc"
+QTEST_GUILESS_MAIN(ListingTextReaderTest)
+#include "listing-text-reader-test.moc"

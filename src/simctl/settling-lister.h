@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "simctl/simulator-listing.h"
+#include "simctl/listing-command.h"
 
 #include <qcorotask.h>
 
@@ -22,12 +22,12 @@ struct ListerMemory;
 // - Right after an Xcode switch the simulator service restarts, and a listing in that moment names
 //   the relocation or comes back with no devices at all. Such a listing is looked at once more after
 //   a pause, before anything is shown.
-class SimulatorLister {
+class SettlingLister {
 public:
     static constexpr std::chrono::milliseconds defaultTimeLimit{60'000};
     static constexpr std::chrono::milliseconds defaultSettlingPause{2'000};
 
-    SimulatorLister();
+    SettlingLister();
 
     void setTimeLimit(std::chrono::milliseconds limit);
     void setSettlingPause(std::chrono::milliseconds pause);

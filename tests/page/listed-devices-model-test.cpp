@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "page/simulator-list-model.h"
+#include "page/listed-devices-model.h"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
@@ -34,7 +34,7 @@ QString wordsOf(const std::vector<simctl::SimulatorDevice>& devices)
 
 } // namespace
 
-class SimulatorListModelTest : public QObject {
+class ListedDevicesModelTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -97,7 +97,7 @@ private slots:
         QFETCH(QString, listed);
         QFETCH(QString, after);
         QFETCH(QStringList, changed);
-        SimulatorListModel list;
+        ListedDevicesModel list;
         list.replace(devicesOf(before));
         QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
         // The first row of each device before: it is the one that stays while the device is listed.
@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(announced, changed);
         for (const auto& [udid, index] : rows)
             if (index.isValid())
-                QCOMPARE(index.data(SimulatorListModel::UdidRole).toString(), udid);
+                QCOMPARE(index.data(ListedDevicesModel::UdidRole).toString(), udid);
         const std::vector<simctl::SimulatorDevice> wanted = devicesOf(after);
         for (const auto& [udid, index] : rows) {
             const QString& listed = udid;
@@ -160,26 +160,26 @@ private slots:
     {
         QFETCH(QString, listedName);
         QFETCH(QString, deviceName);
-        SimulatorListModel list;
+        ListedDevicesModel list;
         list.replace(
             {{QStringLiteral("A"), QStringLiteral("Before (iOS.18.2)"), QStringLiteral("Shutdown")}});
         QSignalSpy changes(&list, &QAbstractItemModel::dataChanged);
 
         list.update({{QStringLiteral("A"), listedName, QStringLiteral("Shutdown")}});
 
-        QCOMPARE(list.index(0).data(SimulatorListModel::DeviceNameRole).toString(), deviceName);
+        QCOMPARE(list.index(0).data(ListedDevicesModel::DeviceNameRole).toString(), deviceName);
         QCOMPARE(changes.count(), 1);
-        QVERIFY(changes.value(0).value(2).value<QList<int>>().contains(SimulatorListModel::DeviceNameRole));
+        QVERIFY(changes.value(0).value(2).value<QList<int>>().contains(ListedDevicesModel::DeviceNameRole));
     }
 
     // A boot in progress is the device's, whatever list shows it: a new list keeps it, and it ends
     // only with the last of its boots.
     void bootsInProgressOutliveNewLists()
     {
-        SimulatorListModel list;
+        ListedDevicesModel list;
         list.replace(devicesOf("A:Shutdown B:Shutdown"));
         const auto isBooting = [&](int row) {
-            return list.index(row).data(SimulatorListModel::IsBootingRole).toBool();
+            return list.index(row).data(ListedDevicesModel::IsBootingRole).toBool();
         };
         QSignalSpy changes(&list, &QAbstractItemModel::dataChanged);
 
@@ -199,5 +199,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(SimulatorListModelTest)
-#include "simulator-list-model-test.moc"
+QTEST_GUILESS_MAIN(ListedDevicesModelTest)
+#include "listed-devices-model-test.moc"

@@ -7,7 +7,7 @@
 #include "page/page-timings.h"
 #include "simctl/listing-remedy.h"
 #include "simctl/simulator-device.h"
-#include "simctl/simulator-lister.h"
+#include "simctl/settling-lister.h"
 
 #include <QObject>
 #include <QString>
@@ -26,12 +26,12 @@
 //
 // Listings overlap, and the newest to start wins: one that ends after a later-started one has ended
 // would show older states than the page already shows, so it changes nothing.
-class SimulatorListings : public QObject {
+class DeviceListKeeper : public QObject {
     Q_OBJECT
 
 public:
     // The listings mark and order the devices by these favourites.
-    explicit SimulatorListings(FavoriteSimulators& favorites, QObject* parent = nullptr);
+    explicit DeviceListKeeper(FavoriteSimulators& favorites, QObject* parent = nullptr);
 
     // A listing that the user waits for.
     QCoro::Task<> list();
@@ -79,7 +79,7 @@ private:
     void followUpChangesMissed();
 
     FavoriteSimulators& m_favorites;
-    simctl::SimulatorLister m_lister;
+    simctl::SettlingLister m_lister;
     Shown m_shown = Shown::Progress;
 
     QTimer m_slowNotice;

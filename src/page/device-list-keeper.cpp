@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "page/simulator-listings.h"
+#include "page/device-list-keeper.h"
 
 #include "favorites/favorites-first.h"
 #include "platform/failure-report.h"
@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
-SimulatorListings::SimulatorListings(FavoriteSimulators& favorites, QObject* parent)
+DeviceListKeeper::DeviceListKeeper(FavoriteSimulators& favorites, QObject* parent)
     : QObject(parent)
     , m_favorites(favorites)
 {
@@ -17,7 +17,7 @@ SimulatorListings::SimulatorListings(FavoriteSimulators& favorites, QObject* par
     setTimings({});
 }
 
-void SimulatorListings::setTimings(const PageTimings& timings)
+void DeviceListKeeper::setTimings(const PageTimings& timings)
 {
     m_lister.setTimeLimit(timings.listingTimeLimit);
     m_lister.setSettlingPause(timings.settlingPause);
@@ -25,11 +25,11 @@ void SimulatorListings::setTimings(const PageTimings& timings)
     m_followUpQuietPeriod = timings.followUpQuietPeriod;
 }
 
-QCoro::Task<> SimulatorListings::list()
+QCoro::Task<> DeviceListKeeper::list()
 {
     const Ticket listing = startUserListing();
     ++m_userListingsRunning;
-    const QPointer<SimulatorListings> self(this);
+    const QPointer<DeviceListKeeper> self(this);
     std::vector<simctl::SimulatorDevice> devices;
     try {
         const simctl::ListingOutput output = co_await m_lister.list();
@@ -54,19 +54,19 @@ QCoro::Task<> SimulatorListings::list()
 }
 
 std::vector<simctl::SimulatorDevice>
-SimulatorListings::shownDevicesOf(const simctl::ListingOutput& output) const
+DeviceListKeeper::shownDevicesOf(const simctl::ListingOutput& output) const
 {
     std::vector<simctl::SimulatorDevice> devices = output.devices();
     markFavoritesFirst(devices, FavoriteSet(m_favorites.identifiers()));
     return devices;
 }
 
-SimulatorListings::Ticket SimulatorListings::nextTicket()
+DeviceListKeeper::Ticket DeviceListKeeper::nextTicket()
 {
     return {++m_listingsStarted, m_followUpSchedule ? m_followUpSchedule->changesHeard() : 0};
 }
 
-SimulatorListings::Ticket SimulatorListings::startUserListing()
+DeviceListKeeper::Ticket DeviceListKeeper::startUserListing()
 {
     const Ticket listing = nextTicket();
     // This listing reads the devices after every change heard so far.
@@ -78,7 +78,7 @@ SimulatorListings::Ticket SimulatorListings::startUserListing()
     return listing;
 }
 
-bool SimulatorListings::takesOver(Ticket listing)
+bool DeviceListKeeper::takesOver(Ticket listing)
 {
     if (listing.startOrder < m_newestEndedListing)
         return false;
@@ -87,7 +87,7 @@ bool SimulatorListings::takesOver(Ticket listing)
     return true;
 }
 
-void SimulatorListings::finish(Ticket listing, const std::vector<simctl::SimulatorDevice>& devices)
+void DeviceListKeeper::finish(Ticket listing, const std::vector<simctl::SimulatorDevice>& devices)
 {
     if (!takesOver(listing))
         return;
@@ -97,7 +97,7 @@ void SimulatorListings::finish(Ticket listing, const std::vector<simctl::Simulat
     followDeviceSet();
 }
 
-void SimulatorListings::fail(Ticket listing, const std::exception& failure)
+void DeviceListKeeper::fail(Ticket listing, const std::exception& failure)
 {
     reportFailure(failure);
     // A failed listing read no devices: the list shown, if any, stays what it was read from.
@@ -109,7 +109,7 @@ void SimulatorListings::fail(Ticket listing, const std::exception& failure)
     setSlow(false);
 }
 
-void SimulatorListings::setSlow(bool isSlow)
+void DeviceListKeeper::setSlow(bool isSlow)
 {
     if (!isSlow)
         m_slowNotice.stop();
@@ -121,7 +121,7 @@ void SimulatorListings::setSlow(bool isSlow)
 
 // The set is looked for after each listing rather than once at the start: on a machine whose tools
 // have never run, the first listing is what creates it.
-void SimulatorListings::followDeviceSet()
+void DeviceListKeeper::followDeviceSet()
 {
     if (m_followUpSchedule)
         return;
@@ -130,10 +130,10 @@ void SimulatorListings::followDeviceSet()
         return;
     m_followUpSchedule =
         new FollowUpSchedule(folder, m_followUpQuietPeriod, FollowUpSchedule::defaultPollInterval, this);
-    connect(m_followUpSchedule, &FollowUpSchedule::due, this, &SimulatorListings::onFollowUpDue);
+    connect(m_followUpSchedule, &FollowUpSchedule::due, this, &DeviceListKeeper::onFollowUpDue);
 }
 
-void SimulatorListings::onFollowUpDue()
+void DeviceListKeeper::onFollowUpDue()
 {
     if (m_isFollowingUp || m_userListingsRunning > 0 || m_shown == Shown::Progress) {
         m_followUpMissed = true;
@@ -144,11 +144,11 @@ void SimulatorListings::onFollowUpDue()
         followUp();
 }
 
-QCoro::Task<> SimulatorListings::followUp()
+QCoro::Task<> DeviceListKeeper::followUp()
 {
     const Ticket listing = nextTicket();
     m_isFollowingUp = true;
-    const QPointer<SimulatorListings> self(this);
+    const QPointer<DeviceListKeeper> self(this);
     try {
         const simctl::ListingOutput output = co_await m_lister.list();
         if (!self)
@@ -164,7 +164,7 @@ QCoro::Task<> SimulatorListings::followUp()
     followUpChangesMissed();
 }
 
-void SimulatorListings::finishFollowUp(Ticket listing, const std::vector<simctl::SimulatorDevice>& devices)
+void DeviceListKeeper::finishFollowUp(Ticket listing, const std::vector<simctl::SimulatorDevice>& devices)
 {
     // A refresh that started since owns the list now, whether it has ended or not.
     if (m_shown != Shown::List || !takesOver(listing))
@@ -174,7 +174,7 @@ void SimulatorListings::finishFollowUp(Ticket listing, const std::vector<simctl:
 
 // Runs the follow-up that came due while it could not run, unless the list shown now was read
 // after every change heard.
-void SimulatorListings::followUpChangesMissed()
+void DeviceListKeeper::followUpChangesMissed()
 {
     if (!m_followUpMissed || m_isFollowingUp || m_userListingsRunning > 0 || m_shown != Shown::List)
         return;

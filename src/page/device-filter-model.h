@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "page/simulator-list-model.h"
+#include "page/listed-devices-model.h"
 
 #include <QSortFilterProxyModel>
 #include <QStringList>
@@ -11,13 +11,13 @@
 // The listed devices that match what the user typed, in the list's own order. A device matches
 // when every word of the text is found, ignoring case, in its name with the runtime, its
 // identifier or its state. It only hides rows: nothing of the list or of what is stored changes.
-class SimulatorFilterModel : public QSortFilterProxyModel {
+class DeviceFilterModel : public QSortFilterProxyModel {
     Q_OBJECT
     // Known to QML's tools as the type of the list that the page shows, never made from QML.
     QML_ANONYMOUS
 
 public:
-    explicit SimulatorFilterModel(SimulatorListModel* devices, QObject* parent = nullptr);
+    explicit DeviceFilterModel(ListedDevicesModel* devices, QObject* parent = nullptr);
 
     [[nodiscard]] QString text() const { return m_text; }
     void setText(const QString& text);
@@ -29,7 +29,7 @@ protected:
     [[nodiscard]] bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
-    SimulatorListModel* m_devices;
+    ListedDevicesModel* m_devices;
     QString m_text;
     QStringList m_words;
 };

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "simctl/listing-reader.h"
+#include "simctl/listing-text-reader.h"
 
 #include "simctl/detail/device-records.h"
 #include "simctl/detail/quick-listing-reader.h"
