@@ -225,7 +225,7 @@ QCoro::Task<QByteArray> listingOf(const char* what, std::chrono::milliseconds ti
 
 // Awaits a listing, and reads it; gives what to tell the user if either fails.
 template <typename Read>
-QCoro::Task<QString> readListing(QCoro::Task<QByteArray> listing, const QString& prefix, Read read)
+QCoro::Task<QString> readListing(QCoro::Task<QByteArray> listing, QString prefix, Read read)
 {
     try {
         const QByteArray text = co_await std::move(listing);

@@ -28,7 +28,7 @@ CommandLine openDeviceHubCommand(const QString& udid)
         {QStringLiteral("devices://device/open?id=") + QString::fromLatin1(QUrl::toPercentEncoding(udid))}};
 }
 
-QCoro::Task<> openSimulatorApplication(CommandRunner& runner, const QString& udid)
+QCoro::Task<> openSimulatorApplication(CommandRunner& runner, QString udid)
 {
     std::exception_ptr simulatorFailure;
     try {
