@@ -48,8 +48,9 @@ ViewingConditions makeViewingConditions(const std::array<double, 3>& whitePoint,
 
 const ViewingConditions& ViewingConditions::standard()
 {
-    static const ViewingConditions conditions = makeViewingConditions(
-        color_math::whitePointD65, 200.0 / std::numbers::pi * color_math::yFromLstar(50.0) / 100.0, 50.0, 2.0);
+    static const ViewingConditions conditions =
+        makeViewingConditions(color_math::whitePointD65,
+                              200.0 / std::numbers::pi * color_math::yFromLstar(50.0) / 100.0, 50.0, 2.0);
     return conditions;
 }
 

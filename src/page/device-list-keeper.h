@@ -6,8 +6,8 @@
 #include "page/follow-up-schedule.h"
 #include "page/page-timings.h"
 #include "simctl/listing-remedy.h"
-#include "simctl/simulator-device.h"
 #include "simctl/settling-lister.h"
+#include "simctl/simulator-device.h"
 
 #include <QObject>
 #include <QString>

@@ -4,11 +4,11 @@
 
 #include "favorites/favorite-simulators.h"
 #include "page/device-commands.h"
+#include "page/device-filter-model.h"
+#include "page/device-list-keeper.h"
+#include "page/listed-devices-model.h"
 #include "page/new-device-form.h"
 #include "page/page-environment.h"
-#include "page/device-filter-model.h"
-#include "page/listed-devices-model.h"
-#include "page/device-list-keeper.h"
 #include "simctl/listing-remedy.h"
 #include "simctl/simulator-device.h"
 

@@ -124,10 +124,7 @@ private slots:
 
     void init() { startAfresh(); }
 
-    [[nodiscard]] qsizetype listingsRun() const
-    {
-        return loggedInvocations(toolLog()).size();
-    }
+    [[nodiscard]] qsizetype listingsRun() const { return loggedInvocations(toolLog()).size(); }
 
     void firstFrameShowsProgressBeforeAnyListingEnds()
     {
