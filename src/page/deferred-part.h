@@ -33,8 +33,8 @@
 // the DeferredPart, whose implicit size is the part's; any other part (a menu bar) is a child of the
 // DeferredPart, through which it finds its window. When it is no longer needed it is hidden at once
 // and deleted soon after, unless it is kept once made. A part that cannot be made, among them a
-// file part that declares no page property or a required property other than the page, is
-// reported as a QML warning, and none is made (item stays null).
+// file part that declares no page property or a required property besides the page, is reported
+// as a QML warning, and none is made (item stays null).
 class DeferredPart : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT

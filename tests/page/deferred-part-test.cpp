@@ -147,14 +147,14 @@ QtObject {
 }
 )");
         m_root->setProperty("needed", true);
-        QObject* part = deferredPart()->findChild<QObject*>(QStringLiteral("madePart"));
+        auto* part = deferredPart()->findChild<QObject*>(QStringLiteral("madePart"));
         QVERIFY(part);
         QCOMPARE(part->parent(), deferredPart());
         QCOMPARE(part->property("page").value<QQuickItem*>(), m_root.get());
         QCOMPARE(madePart(), nullptr);
     }
 
-    void filePartThatTakesNoPageIsNotMade_data()
+    void filePartThatTakesNotJustThePageIsNotMade_data()
     {
         QTest::addColumn<QByteArray>("partFile");
         QTest::addColumn<QString>("warning");
@@ -173,7 +173,7 @@ Item {
     }
 
     // A part that would take the page silently wrong, or not at all, is never made, and says why.
-    void filePartThatTakesNoPageIsNotMade()
+    void filePartThatTakesNotJustThePageIsNotMade()
     {
         QFETCH(QByteArray, partFile);
         QFETCH(QString, warning);
