@@ -12,9 +12,9 @@ import Velkaro
 Platform.MenuBar {
     id: menuBar
 
-    required property SimulatorListPageState pageState
-    // Where File's items ask; none in a menu bar on its own.
-    property SimulatorListPage page
+    // Where File's items ask, and whose state View's items work on.
+    required property SimulatorListPage page
+    readonly property SimulatorListPageState pageState: page.pageState
 
     Platform.Menu {
         title: qsTr("Velkaro")
@@ -39,11 +39,11 @@ Platform.MenuBar {
         Platform.MenuItem {
             text: qsTr("New Device…")
             shortcut: "Ctrl+N"
-            onTriggered: menuBar.page?.askForNewDevice()
+            onTriggered: menuBar.page.askForNewDevice()
         }
         Platform.MenuItem {
             text: qsTr("Delete Unavailable Devices…")
-            onTriggered: menuBar.page?.askAbout(DeviceVerb.RemoveUnavailable, "", "", false)
+            onTriggered: menuBar.page.askAbout(DeviceVerb.RemoveUnavailable, "", "", false)
         }
     }
 

@@ -6,12 +6,13 @@ import Velkaro
 import Velkaro.Material
 
 // The filter's search bar: what the user types filters the list as they type, and closing it closes
-// the filter. A file of its own, loaded by name when the filter first opens, so that the first
-// frame does not read the search bar's type.
+// the filter. A file of its own, which the page's DeferredPart loads by name when the filter first
+// opens, so that the first frame does not read the search bar's type.
 SearchBar {
     id: bar
 
-    required property SimulatorListPageState pageState
+    required property SimulatorListPage page
+    readonly property SimulatorListPageState pageState: page.pageState
 
     objectName: "searchBar"
     placeholderText: qsTr("Search devices")

@@ -10,7 +10,8 @@ import Velkaro.Material
 Item {
     id: body
 
-    required property SimulatorListPageState pageState
+    required property SimulatorListPage page
+    readonly property SimulatorListPageState pageState: page.pageState
 
     Column {
         anchors.centerIn: parent

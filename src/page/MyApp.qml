@@ -40,14 +40,12 @@ ApplicationWindow {
     }
 
     // The native menu bar, on macOS only. Loaded by name, so that elsewhere nothing needs the
-    // Qt.labs.platform module it is made of. It finds its window itself, through the Loader that
-    // it is made a child of.
-    Loader {
-        id: menuBar
-        objectName: "menuBarLoader"
-        Component.onCompleted: {
-            if (HostPlatform.isMacOS)
-                menuBar.setSource("AppMenuBar.qml", { pageState: page.pageState, page: page })
-        }
+    // Qt.labs.platform module it is made of. It finds its window itself, through the DeferredPart
+    // that it is made a child of.
+    DeferredPart {
+        objectName: "menuBarPart"
+        needed: HostPlatform.isMacOS
+        source: "AppMenuBar.qml"
+        page: page
     }
 }

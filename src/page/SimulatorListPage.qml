@@ -68,8 +68,7 @@ Item {
     signal moreMenuAsked(Item button)
 
     function loadDialogs() {
-        if (!dialogsLoader.item)
-            dialogsLoader.setSource("PageDialogs.qml", { page: page })
+        dialogsPart.needed = true
     }
 
     // Asks before the verb's command: a rename, a duplicate, an erase, a removal, or the removal of
@@ -89,17 +88,19 @@ Item {
     Item {
         id: searchStrip
 
-        readonly property Item searchBar: searchBarLoader.item as Item
+        readonly property Item searchBar: searchBarPart.item
 
         anchors { left: parent.left; right: parent.right; top: topBar.bottom }
         height: listState.isFilterOpen && searchBar ? searchBar.implicitHeight + 16 : 0
         visible: listState.isFilterOpen
 
-        Loader {
-            id: searchBarLoader
+        DeferredPart {
+            id: searchBarPart
             anchors { fill: parent; leftMargin: 16; rightMargin: 16; topMargin: 8; bottomMargin: 8 }
-            active: listState.isFilterOpen || searchBarLoader.item !== null
-            Component.onCompleted: setSource("FilterSearchBar.qml", { pageState: listState })
+            needed: listState.isFilterOpen
+            keptOnceMade: true
+            source: "FilterSearchBar.qml"
+            page: page
         }
 
         // Opening the filter puts the cursor in it, from the keyboard or the search button alike.
@@ -128,10 +129,10 @@ Item {
 
     // The body that the state calls for: each is made when the state comes to it and goes when the
     // state moves on. The loading and placeholder bodies are declared in place. The failed and
-    // listed bodies are files of their own that Loaders load by name, so that their types, and all
-    // that they name, are read when first needed rather than before the first frame: declared in
-    // place, those of the two bodies, the search bar and the dialogs came to 20 million instructions
-    // more at the first frame (13 %).
+    // listed bodies are files of their own that their DeferredParts load by name, so that their
+    // types, and all that they name, are read when first needed rather than before the first frame:
+    // declared in place, those of the two bodies, the search bar and the dialogs came to 20 million
+    // instructions more at the first frame (13 %).
     Item {
         id: body
         objectName: "body"
@@ -174,11 +175,12 @@ Item {
             }
         }
 
-        Loader {
+        DeferredPart {
             id: failedBody
             anchors.fill: parent
-            active: listState.bodyState === SimulatorListPageState.Failed
-            Component.onCompleted: setSource("ListingFailedBody.qml", { pageState: listState })
+            needed: listState.bodyState === SimulatorListPageState.Failed
+            source: "ListingFailedBody.qml"
+            page: page
         }
 
         // Nothing to list: the tools report no device, or the filter lets none through.
@@ -206,16 +208,21 @@ Item {
             }
         }
 
-        Loader {
+        DeferredPart {
             id: listedBody
             anchors.fill: parent
-            active: listState.bodyState === SimulatorListPageState.Listed
-            Component.onCompleted: setSource("DeviceCardList.qml", { page: page })
+            needed: listState.bodyState === SimulatorListPageState.Listed
+            source: "DeviceCardList.qml"
+            page: page
         }
     }
 
-    Loader {
-        id: dialogsLoader
+    // Made by loadDialogs() when the page first asks, and kept from then on.
+    DeferredPart {
+        id: dialogsPart
         anchors.fill: parent
+        keptOnceMade: true
+        source: "PageDialogs.qml"
+        page: page
     }
 }

@@ -4,6 +4,13 @@
 
 #include <QQmlContext>
 #include <QQmlInfo>
+#include <QQmlProperty>
+
+namespace {
+
+const QString pageProperty = QStringLiteral("page");
+
+} // namespace
 
 DeferredPart::DeferredPart(QQuickItem* parent)
     : QQuickItem(parent)
@@ -17,6 +24,28 @@ void DeferredPart::setContent(QQmlComponent* content)
     _discard();
     _content = content;
     emit contentChanged();
+    _update();
+}
+
+void DeferredPart::setSource(const QUrl& source)
+{
+    if (source == _source)
+        return;
+    _discard();
+    delete _sourceComponent;
+    _source = source;
+    emit sourceChanged();
+    _update();
+}
+
+void DeferredPart::setPage(QQuickItem* page)
+{
+    if (page == _page)
+        return;
+    if (!_source.isEmpty())
+        _discard();
+    _page = page;
+    emit pageChanged();
     _update();
 }
 
@@ -47,63 +76,123 @@ void DeferredPart::componentComplete()
 void DeferredPart::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (_item)
-        _item->setSize(newGeometry.size());
+    if (QQuickItem* part = item())
+        part->setSize(newGeometry.size());
 }
 
 void DeferredPart::_update()
 {
     if (!isComponentComplete())
         return;
-    if (_isNeeded && !_item)
+    if (_isNeeded && !_part)
         _make();
-    else if (!_isNeeded && _item && !_isKeptOnceMade)
+    else if (!_isNeeded && _part && !_isKeptOnceMade)
         _discard();
 }
 
 void DeferredPart::_make()
 {
-    if (!_content)
+    QQmlComponent* component = _partComponent();
+    if (!component)
         return;
-    QObject* made = _content->beginCreate(_content->creationContext());
-    auto* item = qobject_cast<QQuickItem*>(made);
-    if (!item) {
-        if (made)
-            qmlWarning(this) << "the part is not an Item";
-        else
-            qmlWarning(this) << _content->errors();
-        _content->completeCreate();
+    const bool isFilePart = component == _sourceComponent;
+    QObject* made = component->beginCreate(isFilePart ? qmlContext(this) : component->creationContext());
+    if (!made) {
+        qmlWarning(this) << component->errors();
+        component->completeCreate();
+        return;
+    }
+    const bool tookPage = !isFilePart || _givePage(*component, *made);
+    // Placed before its bindings complete, so that those that read its parent or size read ours.
+    made->setParent(this);
+    if (auto* madeItem = qobject_cast<QQuickItem*>(made))
+        _place(*madeItem);
+    component->completeCreate();
+    // A required property left unset is an error of the completion.
+    const QList<QQmlError> errors = component->errors();
+    if (!tookPage || !errors.isEmpty()) {
+        if (!errors.isEmpty())
+            qmlWarning(this) << errors;
+        if (auto* madeItem = qobject_cast<QQuickItem*>(made))
+            madeItem->setParentItem(nullptr);
         delete made;
         return;
     }
-    // Placed before its bindings complete, so that those that read its parent or size read ours.
-    item->setParent(this);
-    item->setParentItem(this);
-    item->setSize(size());
-    _content->completeCreate();
-    _item = item;
-    connect(item, &QQuickItem::implicitWidthChanged, this, &DeferredPart::_takeImplicitSize);
-    connect(item, &QQuickItem::implicitHeightChanged, this, &DeferredPart::_takeImplicitSize);
-    _takeImplicitSize();
-    emit itemChanged();
+    _keep(*made);
+}
+
+QQmlComponent* DeferredPart::_partComponent()
+{
+    if (_source.isEmpty())
+        return _content;
+    if (!_sourceComponent) {
+        QQmlContext* context = qmlContext(this);
+        if (!context) {
+            qmlWarning(this) << "a file part needs a DeferredPart made by QML";
+            return nullptr;
+        }
+        _sourceComponent = new QQmlComponent(context->engine(), context->resolvedUrl(_source),
+                                             QQmlComponent::PreferSynchronous, this);
+    }
+    if (_sourceComponent->isError()) {
+        qmlWarning(this) << _sourceComponent->errors();
+        return nullptr;
+    }
+    if (!_sourceComponent->isReady()) {
+        qmlWarning(this) << _sourceComponent->url().toString() << " did not load at once";
+        return nullptr;
+    }
+    return _sourceComponent;
+}
+
+bool DeferredPart::_givePage(QQmlComponent& component, QObject& part)
+{
+    if (!QQmlProperty(&part, pageProperty).isValid()) {
+        qmlWarning(this) << component.url().toString() << " declares no page property: a file part takes "
+                         << "the page as its required property page";
+        return false;
+    }
+    component.setInitialProperties(&part, {{pageProperty, QVariant::fromValue(_page.data())}});
+    return true;
+}
+
+void DeferredPart::_place(QQuickItem& item)
+{
+    item.setParentItem(this);
+    item.setSize(size());
+}
+
+void DeferredPart::_keep(QObject& part)
+{
+    _part = &part;
+    if (QQuickItem* partItem = item()) {
+        connect(partItem, &QQuickItem::implicitWidthChanged, this, &DeferredPart::_takeImplicitSize);
+        connect(partItem, &QQuickItem::implicitHeightChanged, this, &DeferredPart::_takeImplicitSize);
+        _takeImplicitSize();
+        emit itemChanged();
+    }
 }
 
 void DeferredPart::_discard()
 {
-    if (!_item)
+    if (!_part)
         return;
-    QQuickItem* item = _item;
-    _item = nullptr;
-    item->disconnect(this);
+    QObject* part = _part;
+    QQuickItem* partItem = item();
+    _part = nullptr;
+    part->disconnect(this);
     // Deleted later, since what ended the need may be a binding of the part itself.
-    item->setVisible(false);
-    item->setParentItem(nullptr);
-    item->deleteLater();
-    emit itemChanged();
+    if (partItem) {
+        partItem->setVisible(false);
+        partItem->setParentItem(nullptr);
+    }
+    part->deleteLater();
+    if (partItem)
+        emit itemChanged();
 }
 
 void DeferredPart::_takeImplicitSize()
 {
-    if (_item)
-        setImplicitSize(_item->implicitWidth(), _item->implicitHeight());
+    if (QQuickItem* part = item())
+        setImplicitSize(part->implicitWidth(), part->implicitHeight());
 }

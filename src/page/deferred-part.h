@@ -5,30 +5,50 @@
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 // A part of the page that is made only while it is needed, so that the first frame pays for none
-// of the parts that it does not show. The part is declared in place, as the one child of a
-// DeferredPart, so that its properties are checked where they are set:
+// of the parts that it does not show. The part is one of two kinds, each checked by qmllint where
+// its properties are set:
 //
-//     DeferredPart { anchors.fill: parent; needed: state.isListingSlow; Text { text: qsTr("…") } }
+// - declared in place, as the one child of a DeferredPart:
 //
-// The types that the part names are read with the file that declares it, before its first frame:
-// a part that names many types of its own is cheaper in a file of its own that a Loader loads by
-// name when first needed.
+//       DeferredPart { anchors.fill: parent; needed: state.isListingSlow; Text { text: qsTr("…") } }
 //
-// The part is made in the context that declares it, as Qt 6.4 requires of the components of a file
-// with bound components, which Loader refuses. It fills the DeferredPart, whose implicit size is
-// the part's. When it is no longer needed it is hidden at once and deleted soon after, unless it is
-// kept once made. A part that cannot be made is reported as a QML warning, and item stays null.
+// - a file of its own, named by source and resolved against the file that declares the
+//   DeferredPart, whose one required property is the page that the DeferredPart gives it:
+//
+//       DeferredPart { anchors.fill: parent; needed: …; source: "ListingFailedBody.qml"; page: root }
+//
+//   with, in ListingFailedBody.qml, `required property SimulatorListPage page`.
+//
+// The types that a part declared in place names are read with the file that declares it, before
+// its first frame; those of a file part when it is first needed. A part that names many types of
+// its own is cheaper as a file part.
+//
+// A part is made at once (synchronously) when it comes to be needed. A part declared in place is
+// made in the context that declares it, as Qt 6.4 requires of the components of a file with bound
+// components, which Loader refuses; a file part in the DeferredPart's context. An Item part fills
+// the DeferredPart, whose implicit size is the part's; any other part (a menu bar) is a child of the
+// DeferredPart, through which it finds its window. When it is no longer needed it is hidden at once
+// and deleted soon after, unless it is kept once made. A part that cannot be made, among them a
+// file part that declares no page property or a required property besides the page, is reported
+// as a QML warning, and none is made (item stays null).
 class DeferredPart : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_CLASSINFO("DefaultProperty", "content")
+    // The part declared in place; unused when source is set.
     Q_PROPERTY(QQmlComponent* content READ content WRITE setContent NOTIFY contentChanged)
+    // The file of a file part, relative to the file that declares the DeferredPart.
+    Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
+    // What a file part takes as its required property page, as it is made.
+    Q_PROPERTY(QQuickItem* page READ page WRITE setPage NOTIFY pageChanged)
     Q_PROPERTY(bool needed READ isNeeded WRITE setNeeded NOTIFY neededChanged)
     // Once made, the part stays, shown, when it is no longer needed.
     Q_PROPERTY(bool keptOnceMade READ isKeptOnceMade WRITE setKeptOnceMade NOTIFY keptOnceMadeChanged)
+    // The part while it is made, if it is an Item.
     Q_PROPERTY(QQuickItem* item READ item NOTIFY itemChanged)
 
 public:
@@ -36,14 +56,20 @@ public:
 
     [[nodiscard]] QQmlComponent* content() const { return _content; }
     void setContent(QQmlComponent* content);
+    [[nodiscard]] QUrl source() const { return _source; }
+    void setSource(const QUrl& source);
+    [[nodiscard]] QQuickItem* page() const { return _page; }
+    void setPage(QQuickItem* page);
     [[nodiscard]] bool isNeeded() const { return _isNeeded; }
     void setNeeded(bool needed);
     [[nodiscard]] bool isKeptOnceMade() const { return _isKeptOnceMade; }
     void setKeptOnceMade(bool kept);
-    [[nodiscard]] QQuickItem* item() const { return _item; }
+    [[nodiscard]] QQuickItem* item() const { return qobject_cast<QQuickItem*>(_part); }
 
 signals:
     void contentChanged();
+    void sourceChanged();
+    void pageChanged();
     void neededChanged();
     void keptOnceMadeChanged();
     void itemChanged();
@@ -55,11 +81,24 @@ protected:
 private:
     void _update();
     void _make();
+    // The component of the part, the file part's loaded on first use; null, with a warning, when
+    // there is none to make.
+    [[nodiscard]] QQmlComponent* _partComponent();
+    // Gives a file part its page before its bindings complete; false, with a warning, when it takes
+    // none.
+    [[nodiscard]] bool _givePage(QQmlComponent& component, QObject& part);
+    void _place(QQuickItem& item);
+    // Takes the made part as this one's, and an Item part's implicit size as ours.
+    void _keep(QObject& part);
     void _discard();
     void _takeImplicitSize();
 
     QPointer<QQmlComponent> _content;
+    QUrl _source;
+    // The file part's component, a child of this, made from _source when the part is first made.
+    QPointer<QQmlComponent> _sourceComponent;
+    QPointer<QQuickItem> _page;
     bool _isNeeded = false;
     bool _isKeptOnceMade = false;
-    QPointer<QQuickItem> _item;
+    QPointer<QObject> _part;
 };

@@ -67,18 +67,28 @@ private slots:
 
     void viewRefreshStartsAListing()
     {
-        SimulatorListPageState pageState;
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // The menu bar works on a page, as the window's is; a page lists as it starts.
+        QQmlComponent pageComponent(&engine,
+                                    QUrl(QStringLiteral("qrc:/qt/qml/Velkaro/SimulatorListPage.qml")));
+        const std::unique_ptr<QObject> page(pageComponent.create());
+        QVERIFY2(page, qPrintable(pageComponent.errorString()));
+        auto* pageStateObject = qvariant_cast<SimulatorListPageState*>(page->property("pageState"));
+        QVERIFY(pageStateObject);
+        SimulatorListPageState& pageState = *pageStateObject;
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState.isLoading(), operationTimeLimitMs);
+        QVERIFY(QFile::remove(m_log));
+
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Velkaro/AppMenuBar.qml")));
         const std::unique_ptr<QObject> menuBar(component.createWithInitialProperties(
-            {{QStringLiteral("pageState"), QVariant::fromValue(&pageState)}}));
+            {{QStringLiteral("page"), QVariant::fromValue(page.get())}}));
         QVERIFY2(menuBar, qPrintable(component.errorString()));
         QObject* refresh = menuItem(menuBar.get(), QStringLiteral("View"), QStringLiteral("Refresh"));
         QVERIFY(refresh);
 
-        // A page state made in C++ runs no start hook; the first listing is the test's, so that the
-        // page is at rest and the menu's listing shows.
+        // The start's listing has left the log; the first listing is the test's, so that the page is
+        // at rest and the menu's listing shows.
         pageState.fetchSimulators();
         QTRY_VERIFY_WITH_TIMEOUT(!pageState.isLoading(), operationTimeLimitMs);
         const QByteArray listingCommand = R"(["xcrun","simctl","list","devices","available","-j"])"
