@@ -19,58 +19,58 @@ DeferredPart::DeferredPart(QQuickItem* parent)
 
 void DeferredPart::setContent(QQmlComponent* content)
 {
-    if (content == _content)
+    if (content == m_content)
         return;
-    _discard();
-    _content = content;
+    discardPart();
+    m_content = content;
     emit contentChanged();
-    _update();
+    followNeed();
 }
 
 void DeferredPart::setSource(const QUrl& source)
 {
-    if (source == _source)
+    if (source == m_source)
         return;
-    _discard();
-    delete _sourceComponent;
-    _source = source;
+    discardPart();
+    delete m_sourceComponent;
+    m_source = source;
     emit sourceChanged();
-    _update();
+    followNeed();
 }
 
 void DeferredPart::setPage(QQuickItem* page)
 {
-    if (page == _page)
+    if (page == m_page)
         return;
-    if (!_source.isEmpty())
-        _discard();
-    _page = page;
+    if (!m_source.isEmpty())
+        discardPart();
+    m_page = page;
     emit pageChanged();
-    _update();
+    followNeed();
 }
 
 void DeferredPart::setNeeded(bool needed)
 {
-    if (needed == _isNeeded)
+    if (needed == m_isNeeded)
         return;
-    _isNeeded = needed;
+    m_isNeeded = needed;
     emit neededChanged();
-    _update();
+    followNeed();
 }
 
 void DeferredPart::setKeptOnceMade(bool kept)
 {
-    if (kept == _isKeptOnceMade)
+    if (kept == m_isKeptOnceMade)
         return;
-    _isKeptOnceMade = kept;
+    m_isKeptOnceMade = kept;
     emit keptOnceMadeChanged();
-    _update();
+    followNeed();
 }
 
 void DeferredPart::componentComplete()
 {
     QQuickItem::componentComplete();
-    _update();
+    followNeed();
 }
 
 void DeferredPart::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
@@ -80,33 +80,33 @@ void DeferredPart::geometryChange(const QRectF& newGeometry, const QRectF& oldGe
         part->setSize(newGeometry.size());
 }
 
-void DeferredPart::_update()
+void DeferredPart::followNeed()
 {
     if (!isComponentComplete())
         return;
-    if (_isNeeded && !_part)
-        _make();
-    else if (!_isNeeded && _part && !_isKeptOnceMade)
-        _discard();
+    if (m_isNeeded && !m_part)
+        makePart();
+    else if (!m_isNeeded && m_part && !m_isKeptOnceMade)
+        discardPart();
 }
 
-void DeferredPart::_make()
+void DeferredPart::makePart()
 {
-    QQmlComponent* component = _partComponent();
+    QQmlComponent* component = partComponent();
     if (!component)
         return;
-    const bool isFilePart = component == _sourceComponent;
+    const bool isFilePart = component == m_sourceComponent;
     QObject* made = component->beginCreate(isFilePart ? qmlContext(this) : component->creationContext());
     if (!made) {
         qmlWarning(this) << component->errors();
         component->completeCreate();
         return;
     }
-    const bool tookPage = !isFilePart || _givePage(*component, *made);
+    const bool tookPage = !isFilePart || givePage(*component, *made);
     // Placed before its bindings complete, so that those that read its parent or size read ours.
     made->setParent(this);
     if (auto* madeItem = qobject_cast<QQuickItem*>(made))
-        _place(*madeItem);
+        placePart(*madeItem);
     component->completeCreate();
     // A required property left unset is an error of the completion.
     const QList<QQmlError> errors = component->errors();
@@ -118,68 +118,68 @@ void DeferredPart::_make()
         delete made;
         return;
     }
-    _keep(*made);
+    keepPart(*made);
 }
 
-QQmlComponent* DeferredPart::_partComponent()
+QQmlComponent* DeferredPart::partComponent()
 {
-    if (_source.isEmpty())
-        return _content;
-    if (!_sourceComponent) {
+    if (m_source.isEmpty())
+        return m_content;
+    if (!m_sourceComponent) {
         QQmlContext* context = qmlContext(this);
         if (!context) {
             qmlWarning(this) << "a file part needs a DeferredPart made by QML";
             return nullptr;
         }
-        _sourceComponent = new QQmlComponent(context->engine(), context->resolvedUrl(_source),
-                                             QQmlComponent::PreferSynchronous, this);
+        m_sourceComponent = new QQmlComponent(context->engine(), context->resolvedUrl(m_source),
+                                              QQmlComponent::PreferSynchronous, this);
     }
-    if (_sourceComponent->isError()) {
-        qmlWarning(this) << _sourceComponent->errors();
+    if (m_sourceComponent->isError()) {
+        qmlWarning(this) << m_sourceComponent->errors();
         return nullptr;
     }
-    if (!_sourceComponent->isReady()) {
-        qmlWarning(this) << _sourceComponent->url().toString() << " did not load at once";
+    if (!m_sourceComponent->isReady()) {
+        qmlWarning(this) << m_sourceComponent->url().toString() << " did not load at once";
         return nullptr;
     }
-    return _sourceComponent;
+    return m_sourceComponent;
 }
 
-bool DeferredPart::_givePage(QQmlComponent& component, QObject& part)
+bool DeferredPart::givePage(QQmlComponent& component, QObject& part)
 {
     if (!QQmlProperty(&part, pageProperty).isValid()) {
         qmlWarning(this) << component.url().toString() << " declares no page property: a file part takes "
                          << "the page as its required property page";
         return false;
     }
-    component.setInitialProperties(&part, {{pageProperty, QVariant::fromValue(_page.data())}});
+    component.setInitialProperties(&part, {{pageProperty, QVariant::fromValue(m_page.data())}});
     return true;
 }
 
-void DeferredPart::_place(QQuickItem& item)
+void DeferredPart::placePart(QQuickItem& item)
 {
     item.setParentItem(this);
     item.setSize(size());
 }
 
-void DeferredPart::_keep(QObject& part)
+void DeferredPart::keepPart(QObject& part)
 {
-    _part = &part;
+    m_part = &part;
     if (QQuickItem* partItem = item()) {
-        connect(partItem, &QQuickItem::implicitWidthChanged, this, &DeferredPart::_takeImplicitSize);
-        connect(partItem, &QQuickItem::implicitHeightChanged, this, &DeferredPart::_takeImplicitSize);
-        _takeImplicitSize();
+        connect(partItem, &QQuickItem::implicitWidthChanged, this, &DeferredPart::takeImplicitSize);
+        connect(partItem, &QQuickItem::implicitHeightChanged, this, &DeferredPart::takeImplicitSize);
+        takeImplicitSize();
         emit itemChanged();
     }
 }
 
-void DeferredPart::_discard()
+void DeferredPart::discardPart()
 {
-    if (!_part)
+    if (!m_part)
         return;
-    QObject* part = _part;
+    QObject* part = m_part;
     QQuickItem* partItem = item();
-    _part = nullptr;
+    m_part = nullptr;
     part->disconnect(this);
     // Deleted later, since what ended the need may be a binding of the part itself.
     if (partItem) {
@@ -191,7 +191,7 @@ void DeferredPart::_discard()
         emit itemChanged();
 }
 
-void DeferredPart::_takeImplicitSize()
+void DeferredPart::takeImplicitSize()
 {
     if (QQuickItem* part = item())
         setImplicitSize(part->implicitWidth(), part->implicitHeight());

@@ -54,17 +54,17 @@ class DeferredPart : public QQuickItem {
 public:
     explicit DeferredPart(QQuickItem* parent = nullptr);
 
-    [[nodiscard]] QQmlComponent* content() const { return _content; }
+    [[nodiscard]] QQmlComponent* content() const { return m_content; }
     void setContent(QQmlComponent* content);
-    [[nodiscard]] QUrl source() const { return _source; }
+    [[nodiscard]] QUrl source() const { return m_source; }
     void setSource(const QUrl& source);
-    [[nodiscard]] QQuickItem* page() const { return _page; }
+    [[nodiscard]] QQuickItem* page() const { return m_page; }
     void setPage(QQuickItem* page);
-    [[nodiscard]] bool isNeeded() const { return _isNeeded; }
+    [[nodiscard]] bool isNeeded() const { return m_isNeeded; }
     void setNeeded(bool needed);
-    [[nodiscard]] bool isKeptOnceMade() const { return _isKeptOnceMade; }
+    [[nodiscard]] bool isKeptOnceMade() const { return m_isKeptOnceMade; }
     void setKeptOnceMade(bool kept);
-    [[nodiscard]] QQuickItem* item() const { return qobject_cast<QQuickItem*>(_part); }
+    [[nodiscard]] QQuickItem* item() const { return qobject_cast<QQuickItem*>(m_part); }
 
 signals:
     void contentChanged();
@@ -79,26 +79,26 @@ protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
-    void _update();
-    void _make();
+    void followNeed();
+    void makePart();
     // The component of the part, the file part's loaded on first use; null, with a warning, when
     // there is none to make.
-    [[nodiscard]] QQmlComponent* _partComponent();
+    [[nodiscard]] QQmlComponent* partComponent();
     // Gives a file part its page before its bindings complete; false, with a warning, when it takes
     // none.
-    [[nodiscard]] bool _givePage(QQmlComponent& component, QObject& part);
-    void _place(QQuickItem& item);
+    [[nodiscard]] bool givePage(QQmlComponent& component, QObject& part);
+    void placePart(QQuickItem& item);
     // Takes the made part as this one's, and an Item part's implicit size as ours.
-    void _keep(QObject& part);
-    void _discard();
-    void _takeImplicitSize();
+    void keepPart(QObject& part);
+    void discardPart();
+    void takeImplicitSize();
 
-    QPointer<QQmlComponent> _content;
-    QUrl _source;
-    // The file part's component, a child of this, made from _source when the part is first made.
-    QPointer<QQmlComponent> _sourceComponent;
-    QPointer<QQuickItem> _page;
-    bool _isNeeded = false;
-    bool _isKeptOnceMade = false;
-    QPointer<QObject> _part;
+    QPointer<QQmlComponent> m_content;
+    QUrl m_source;
+    // The file part's component, a child of this, made from m_source when the part is first made.
+    QPointer<QQmlComponent> m_sourceComponent;
+    QPointer<QQuickItem> m_page;
+    bool m_isNeeded = false;
+    bool m_isKeptOnceMade = false;
+    QPointer<QObject> m_part;
 };
