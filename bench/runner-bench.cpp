@@ -24,7 +24,7 @@ void runnerTrue(benchmark::State& state)
     CommandRunner runner;
     const CommandLine command{QStringLiteral("true"), {}};
     for (auto _ : state) {
-        const CommandResult result = QCoro::waitFor(runner.run(command));
+        CommandResult result = QCoro::waitFor(runner.run(command));
         benchmark::DoNotOptimize(result.exitCode);
     }
 }

@@ -40,12 +40,16 @@ ApplicationWindow {
     }
 
     // The native menu bar, on macOS only. Loaded by name, so that elsewhere nothing needs the
-    // Qt.labs.platform module it is made of. It finds its window itself, through the DeferredPart
-    // that it is made a child of.
-    DeferredPart {
-        objectName: "menuBarPart"
-        needed: HostPlatform.isMacOS
-        source: "AppMenuBar.qml"
-        page: page
+    // Qt.labs.platform module it is made of; it takes the page as its required property, so a load
+    // that lacks it fails. It finds its window itself, through the Loader that it is made a child
+    // of. A Loader rather than a DeferredPart: made by a DeferredPart, the menu bars of roots loaded
+    // one after another in one process left their Command-key shortcuts unanswered.
+    Loader {
+        id: menuBar
+        objectName: "menuBarLoader"
+        Component.onCompleted: {
+            if (HostPlatform.isMacOS)
+                menuBar.setSource("AppMenuBar.qml", { page: page })
+        }
     }
 }
