@@ -64,10 +64,7 @@ bool ShownPage::waitUntilListed(std::chrono::milliseconds limit) const
 QQuickItem* ShownPage::cardAt(int row) const
 {
     QQuickItem* view = list();
-    QQuickItem* card = nullptr;
-    if (view)
-        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, row));
-    return card;
+    return view ? delegateAt(view, row) : nullptr;
 }
 
 QList<int> ShownPage::rowsOnScreen() const

@@ -40,6 +40,15 @@ inline QQuickItem* childNamed(QQuickItem* root, const QString& name)
     return found.size() == 1 ? found.first() : nullptr;
 }
 
+// The delegate that a view has made for this row, or null while it has none. A delegate whose row
+// has gone may still be in the item tree, waiting to be reused, so the view is asked.
+[[nodiscard]] inline QQuickItem* delegateAt(QQuickItem* view, int row)
+{
+    QQuickItem* delegate = nullptr;
+    QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, delegate), Q_ARG(int, row));
+    return delegate;
+}
+
 // Waits until nothing in the window waits to be laid out: a view that has just moved or made an item
 // lays out its text and positioners over frames of its own, and a place read before then is one the
 // user never sees.

@@ -5,6 +5,7 @@
 #include "main/app-start.h"
 #include "page/simulator-list-page-state.h"
 #include "support/listed-devices.h"
+#include "support/quick-items.h"
 #include "support/simulated-tools.h"
 #include "support/test-preference-store.h"
 #include "support/time-limits.h"
@@ -116,16 +117,13 @@ protected:
         return ::firstDeviceIn(*m_root.pageState(), state);
     }
 
-    // The card of each row, in the list's order. A card whose row has gone may still be around,
-    // waiting to be reused, so the view is asked rather than the item tree.
+    // The card of each row, in the list's order.
     [[nodiscard]] QList<QQuickItem*> cards() const
     {
         QList<QQuickItem*> cards;
         auto* list = m_root.window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
         for (int row = 0; list && row < list->property("count").toInt(); ++row) {
-            QQuickItem* card = nullptr;
-            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, row));
-            if (card)
+            if (QQuickItem* card = delegateAt(list, row))
                 cards << card;
         }
         return cards;

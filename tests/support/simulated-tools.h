@@ -21,12 +21,6 @@
 // PATH with the simulated developer tools first, once however often it is asked for.
 [[nodiscard]] QString pathWithSimulatedToolsFirst();
 
-// Puts the simulated developer tools first on PATH, once however often a test asks.
-inline void putSimulatedToolsFirstOnPath()
-{
-    qputenv("PATH", pathWithSimulatedToolsFirst().toLocal8Bit());
-}
-
 // The variables under which the simulated developer tools come first on PATH with their device set
 // under `home`, where the app looks for one, as on a Mac with Xcode.
 [[nodiscard]] QList<std::pair<QString, QString>> simulatedToolsWithSetInHome(const QString& home);
@@ -43,8 +37,7 @@ void setEnvironment(const QList<std::pair<QString, QString>>& variables);
 // within it. Child processes take the environment of their start.
 inline void useSimulatedTools(const QTemporaryDir& folder, const QString& name = QStringLiteral("state"))
 {
-    putSimulatedToolsFirstOnPath();
-    qputenv("VELKARO_SIMULATED_STATE_DIR", folder.filePath(name).toUtf8());
+    setEnvironment(simulatedToolsWithSetIn(folder.filePath(name)));
 }
 
 // Puts the simulated developer tools first on PATH with their device set where the app looks for
