@@ -2,6 +2,7 @@
 
 #include "main/app-start.h"
 #include "main/quit-once-listed.h"
+#include "platform/open-file-limit.h"
 #include "platform/preference-store.h"
 
 #include <QGuiApplication>
@@ -9,6 +10,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Every command that runs holds descriptors; a refusal is said and the app works on.
+    open_file_limit::raiseSoftLimit();
     QGuiApplication app(argc, argv);
     PreferenceStore store;
     QQmlApplicationEngine engine;
