@@ -19,8 +19,9 @@ int main(int argc, char* argv[])
     nameTheApplication();
     SingleInstance instance;
     if (instance.anotherRuns()) {
-        console::writeLines(console::Stream::Output,
-                            QStringLiteral("Velkaro is already running: its window was brought to the front."));
+        console::writeLines(
+            console::Stream::Output,
+            QStringLiteral("Velkaro is already running: its window was brought to the front."));
         return EXIT_SUCCESS;
     }
     PreferenceStore store;

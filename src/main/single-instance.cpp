@@ -34,10 +34,11 @@ SingleInstance::SingleInstance(QObject* parent)
     QLocalServer::removeServer(name);
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server.listen(name)) {
-        console::writeLines(console::Stream::Errors,
-                            QStringLiteral("Could not listen for later starts of Velkaro (%1): they will open "
-                                           "windows of their own.")
-                                .arg(m_server.errorString()));
+        console::writeLines(
+            console::Stream::Errors,
+            QStringLiteral("Could not listen for later starts of Velkaro (%1): they will open "
+                           "windows of their own.")
+                .arg(m_server.errorString()));
         return;
     }
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::onRequest);

@@ -34,8 +34,10 @@ private:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), user.filePath(QStringLiteral("runtime")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), user.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), user.filePath(QStringLiteral("cache")));
-        environment.insert(QStringLiteral("VELKARO_DEFAULTS_DOMAIN"), user.filePath(QStringLiteral("home/defaults")));
-        environment.insert(QStringLiteral("VELKARO_SIMULATED_STATE_DIR"), user.filePath(QStringLiteral("state")));
+        environment.insert(QStringLiteral("VELKARO_DEFAULTS_DOMAIN"),
+                           user.filePath(QStringLiteral("home/defaults")));
+        environment.insert(QStringLiteral("VELKARO_SIMULATED_STATE_DIR"),
+                           user.filePath(QStringLiteral("state")));
         app->setProcessEnvironment(environment);
         app->setProcessChannelMode(QProcess::MergedChannels);
         app->start(QStringLiteral(VELKARO_EXECUTABLE), {});
@@ -81,7 +83,8 @@ private slots:
         QVERIFY(second->waitForFinished(operationTimeLimitMs));
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
-        QCOMPARE(second->readAll(), QByteArray("Velkaro is already running: its window was brought to the front.\n"));
+        QCOMPARE(second->readAll(),
+                 QByteArray("Velkaro is already running: its window was brought to the front.\n"));
 
         const QByteArray told = "Another start of Velkaro brought this window to the front.";
         QDeadlineTimer deadline(operationTimeLimit);

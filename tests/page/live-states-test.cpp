@@ -237,8 +237,8 @@ private slots:
         const QString set = QStringLiteral("Library/Developer/CoreSimulator/Devices");
         QTest::newRow("set, made again at once") << set << true;
         QTest::newRow("set, made again by the tools") << set << false;
-        QTest::newRow("its parent, made again by the tools") << QStringLiteral("Library/Developer/CoreSimulator")
-                                                             << false;
+        QTest::newRow("its parent, made again by the tools")
+            << QStringLiteral("Library/Developer/CoreSimulator") << false;
     }
     void deviceSetDeletedAndMadeAgainIsFollowed()
     {
@@ -264,9 +264,10 @@ private slots:
             } else {
                 QVERIFY(QDir(home + u'/' + deleted).removeRecursively());
                 // The page heard the set go: its listing makes the set again, with the default devices.
-                QTRY_VERIFY_WITH_TIMEOUT(listingsRun() > listingsBefore &&
-                                             QFileInfo::exists(deviceSet + QStringLiteral("/device_set.plist")),
-                                         operationTimeLimitMs);
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    listingsRun() > listingsBefore &&
+                        QFileInfo::exists(deviceSet + QStringLiteral("/device_set.plist")),
+                    operationTimeLimitMs);
                 QVERIFY(QDir().rename(staging.filePath(added), deviceSet + u'/' + added));
             }
             QTRY_VERIFY_WITH_TIMEOUT(cardOf(added), operationTimeLimitMs);

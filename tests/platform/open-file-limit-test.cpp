@@ -20,8 +20,10 @@ private slots:
         QTest::addColumn<rlim_t>("soft");
         QTest::addColumn<rlim_t>("hard");
         QTest::addColumn<rlim_t>("raised");
-        QTest::newRow("soft below a hard limit below the most") << rlim_t{256} << rlim_t{4096} << rlim_t{4096};
-        QTest::newRow("soft below a hard limit above the most") << rlim_t{256} << rlim_t{1048576} << rlim_t{10240};
+        QTest::newRow("soft below a hard limit below the most")
+            << rlim_t{256} << rlim_t{4096} << rlim_t{4096};
+        QTest::newRow("soft below a hard limit above the most")
+            << rlim_t{256} << rlim_t{1048576} << rlim_t{10240};
         QTest::newRow("hard limit infinite") << rlim_t{256} << RLIM_INFINITY << rlim_t{10240};
         QTest::newRow("already at the hard limit") << rlim_t{1024} << rlim_t{1024} << rlim_t{1024};
         QTest::newRow("already at the most") << rlim_t{10240} << RLIM_INFINITY << rlim_t{10240};
