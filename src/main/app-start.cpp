@@ -28,9 +28,14 @@ void registerPlatformFormat(const PreferenceStore& store)
 
 } // namespace
 
-QQuickWindow* startApp(QQmlApplicationEngine& engine, PreferenceStore& store, const PageTimings& timings)
+void nameTheApplication()
 {
     QGuiApplication::setApplicationName(QStringLiteral("Velkaro"));
+}
+
+QQuickWindow* startApp(QQmlApplicationEngine& engine, PreferenceStore& store, const PageTimings& timings)
+{
+    nameTheApplication();
     registerPlatformFormat(store);
     // Qt 6.5 and later look here by themselves; 6.4 needs telling where static modules live.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -8,6 +8,10 @@ class PreferenceStore;
 class QQmlApplicationEngine;
 class QQuickWindow;
 
+// Gives the application its name, which also names the preference file: before anything asks where
+// the preferences are.
+void nameTheApplication();
+
 // Starts the app in this engine as the app starts: the application's name (which also names the
 // preference file), the store's platform format, the engine's import path, the pages' store and
 // timings, then the root, qrc:/qt/qml/Velkaro/MyApp.qml. A store whose format cannot be set up

@@ -54,7 +54,11 @@ Platform.MenuBar {
             text: qsTr("Refresh")
             // Command-R: Qt spells the Command key Ctrl on macOS.
             shortcut: "Ctrl+R"
-            onTriggered: menuBar.pageState.fetchSimulators()
+            // A key held down repeats; a refresh is one press.
+            onTriggered: {
+                if (!HeldKey.isRepeating())
+                    menuBar.pageState.fetchSimulators()
+            }
         }
     }
 

@@ -32,9 +32,10 @@ ApplicationWindow {
     }
 
     // Ctrl+R. On macOS the menu bar's View > Refresh owns Command-R instead, so that one press
-    // refreshes once.
+    // refreshes once. A key held down repeats; a refresh is one press.
     Shortcut {
         sequence: "Ctrl+R"
+        autoRepeat: false
         enabled: !HostPlatform.isMacOS
         onActivated: page.pageState.fetchSimulators()
     }

@@ -21,6 +21,14 @@ QString plistIn(const QString& deviceFolder)
     return deviceFolder + QStringLiteral("/device.plist");
 }
 
+QString nearestExistingFolderAbove(const QString& path)
+{
+    QFileInfo folder(QFileInfo(path).absolutePath());
+    while (!folder.isDir() && !folder.isRoot())
+        folder.setFile(folder.absolutePath());
+    return folder.absoluteFilePath();
+}
+
 } // namespace
 
 QString deviceSetFolder()
@@ -55,7 +63,8 @@ DeviceSetWatcher::PlistStamp DeviceSetWatcher::plistStampOf(const QString& devic
 
 void DeviceSetWatcher::onFolderChanged(const QString& folder)
 {
-    if (folder == m_folder) {
+    if (folder == m_folder || folder == m_watchedAboveSet) {
+        watchSetOrWhereItWillBe();
         if (watchDevices())
             emit changed();
         return;
@@ -87,6 +96,60 @@ void DeviceSetWatcher::lookAgain(const QString& folder)
         return;
     known = now;
     emit changed();
+}
+
+// A watch on a folder holds on to the folder, not its name: the system ends it when the folder is
+// deleted, and a set made again under the same name is a new folder to watch.
+void DeviceSetWatcher::watchSetOrWhereItWillBe()
+{
+    // Ends unless the set keeps going and coming back between two looks.
+    for (;;) {
+        if (QFileInfo(m_folder).isDir()) {
+            if (isSetWatched() || m_watcher.addPath(m_folder)) {
+                stopWatchingAboveTheSet();
+                return;
+            }
+            if (QFileInfo(m_folder).isDir()) {
+                noteRefusedWatch();
+                return;
+            }
+        }
+        // Where the system still counts the gone folder as watched, it would hear nothing of a new one.
+        if (isSetWatched())
+            m_watcher.removePath(m_folder);
+        if (!watchNearestFolderAboveTheSet())
+            return;
+        // The set may have come back before the watch above it began.
+        if (!QFileInfo(m_folder).isDir())
+            return;
+    }
+}
+
+bool DeviceSetWatcher::watchNearestFolderAboveTheSet()
+{
+    const QString above = nearestExistingFolderAbove(m_folder);
+    if (above == m_watchedAboveSet && m_watcher.directories().contains(above))
+        return true;
+    stopWatchingAboveTheSet();
+    if (!m_watcher.addPath(above)) {
+        noteRefusedWatch();
+        return false;
+    }
+    m_watchedAboveSet = above;
+    return true;
+}
+
+void DeviceSetWatcher::stopWatchingAboveTheSet()
+{
+    if (m_watchedAboveSet.isEmpty())
+        return;
+    m_watcher.removePath(m_watchedAboveSet);
+    m_watchedAboveSet.clear();
+}
+
+bool DeviceSetWatcher::isSetWatched() const
+{
+    return m_watcher.directories().contains(m_folder);
 }
 
 void DeviceSetWatcher::noteRefusedWatch()

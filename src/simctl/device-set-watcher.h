@@ -17,11 +17,14 @@ namespace simctl {
 // removed, or a device's device.plist written (a device booted, shut down or renamed). It watches
 // the set's folder and each device's device.plist, and a device's folder only while it has none;
 // everything else that a device writes (its data/ folder, logs, caches) is not watched at all, so
-// it costs nothing however much a booted device writes.
+// it costs nothing however much a booted device writes. Once the set's folder is gone (deleted by
+// hand, a common cure for a broken simulator) it watches the nearest folder above it that exists,
+// and takes up the set and its devices again when the set is made again.
 class DeviceSetWatcher : public QObject {
     Q_OBJECT
 
 public:
+    // A set's folder that does not exist yet counts as one that the system refused to watch.
     explicit DeviceSetWatcher(QString folder, QObject* parent = nullptr);
 
     // Whether every device of the set is watched. The system may refuse a watch (too many of them,
@@ -50,10 +53,19 @@ private:
     void lookAgain(const QString& deviceFolder);
     // The system refused a watch: the set is no longer complete, which is said once.
     void noteRefusedWatch();
+    // Watches the set's folder where it exists, else the nearest folder above it, for the set to come
+    // back.
+    void watchSetOrWhereItWillBe();
+    // Whether the set's coming back will be heard; false where the system refused the watch.
+    bool watchNearestFolderAboveTheSet();
+    void stopWatchingAboveTheSet();
+    [[nodiscard]] bool isSetWatched() const;
     // Whether a device came or went.
     bool watchDevices();
 
     QString m_folder;
+    // The folder above the set that is watched while the set is missing; empty while it is not.
+    QString m_watchedAboveSet;
     QFileSystemWatcher m_watcher{this};
     // Each device's folder, with its device.plist as last seen.
     QHash<QString, PlistStamp> m_devices;

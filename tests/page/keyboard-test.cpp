@@ -160,13 +160,24 @@ private slots:
     // Command-R (Ctrl+R elsewhere) lists once: on a Mac the menu bar's View > Refresh owns the key,
     // elsewhere the window's shortcut, never both. A listing says its command line on the console
     // as it starts, before the key press returns.
+    // Held down, the key repeats as the system repeats it, and still lists once.
+    void refreshKeyListsOnce_data()
+    {
+        QTest::addColumn<int>("presses");
+        QTest::newRow("pressed") << 1;
+        QTest::newRow("held") << 6;
+    }
     void refreshKeyListsOnce()
     {
+        QFETCH(int, presses);
         startApp();
         const QString listing = QStringLiteral("$ xcrun simctl list devices available -j");
         CapturedStream console(STDOUT_FILENO);
 
-        QTest::keyClick(m_root.window(), Qt::Key_R, Qt::ControlModifier);
+        // As the system delivers a held key: presses, all but the first repeats, then one release.
+        for (int press = 0; press < presses; ++press)
+            QTest::simulateEvent(m_root.window(), true, Qt::Key_R, Qt::ControlModifier, {}, press > 0);
+        QTest::simulateEvent(m_root.window(), false, Qt::Key_R, Qt::ControlModifier, {}, false);
         QCOMPARE(console.text().count(listing), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!m_root.pageState()->isLoading(), operationTimeLimitMs);
     }

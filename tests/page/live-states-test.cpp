@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -99,8 +100,27 @@ private:
 
     QStringList shownOrder() const { return shownValues(*m_root.pageState(), ListedDevicesModel::UdidRole); }
 
-    // Adds shut-down iPhones to the set in HOME before the app starts, written as CoreSimulator
-    // writes a device.
+    // Writes a shut-down iPhone's folder into a folder, as CoreSimulator writes a device.
+    static void writeDevice(const QDir& folder, const QString& udid, const QString& name)
+    {
+        QVERIFY(folder.mkdir(udid));
+        QFile plist(folder.filePath(udid + QStringLiteral("/device.plist")));
+        QVERIFY(plist.open(QIODevice::WriteOnly));
+        plist.write(QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>UDID</key><string>%1</string>
+<key>deviceType</key><string>com.apple.CoreSimulator.SimDeviceType.iPhone-16</string>
+<key>isDeleted</key><false/>
+<key>name</key><string>%2</string>
+<key>runtime</key><string>com.apple.CoreSimulator.SimRuntime.iOS-18-2</string>
+<key>state</key><integer>1</integer>
+</dict></plist>
+)")
+                        .arg(udid, name)
+                        .toUtf8());
+    }
+
+    // Adds shut-down iPhones to the set in HOME before the app starts.
     void addDevicesToTheSet(int count)
     {
         listingNow(); // makes the set with its default devices
@@ -108,22 +128,7 @@ private:
                              QStringLiteral("/Library/Developer/CoreSimulator/Devices"));
         for (int added = 0; added < count; ++added) {
             const QString udid = QStringLiteral("0B0B0B0B-ADDE-4000-8000-%1").arg(added, 12, 10, QChar('0'));
-            QVERIFY(deviceSet.mkdir(udid));
-            QFile plist(deviceSet.filePath(udid + QStringLiteral("/device.plist")));
-            QVERIFY(plist.open(QIODevice::WriteOnly));
-            plist.write(QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict>
-<key>UDID</key><string>%1</string>
-<key>deviceType</key><string>com.apple.CoreSimulator.SimDeviceType.iPhone-16</string>
-<key>isDeleted</key><false/>
-<key>name</key><string>Extra iPhone %2</string>
-<key>runtime</key><string>com.apple.CoreSimulator.SimRuntime.iOS-18-2</string>
-<key>state</key><integer>1</integer>
-</dict></plist>
-)")
-                            .arg(udid)
-                            .arg(added, 2, 10, QChar('0'))
-                            .toUtf8());
+            writeDevice(deviceSet, udid, QStringLiteral("Extra iPhone %1").arg(added, 2, 10, QChar('0')));
         }
     }
 
@@ -220,6 +225,54 @@ private slots:
         QCOMPARE(m_root.pageState()->simulators()->rowCount(), rows);
         QVERIFY(staying);
         QCOMPARE(cardOf(staying->property("udid").toString()), staying.data());
+    }
+
+    // The set deleted by hand (a common cure for a broken simulator), alone or with its parent, and
+    // made again: at once, or by the tools as the listing that the deletion starts runs. Its devices
+    // are followed again, and still after a second time.
+    void deviceSetDeletedAndMadeAgainIsFollowed_data()
+    {
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<bool>("madeAgainAtOnce");
+        const QString set = QStringLiteral("Library/Developer/CoreSimulator/Devices");
+        QTest::newRow("set, made again at once") << set << true;
+        QTest::newRow("set, made again by the tools") << set << false;
+        QTest::newRow("its parent, made again by the tools")
+            << QStringLiteral("Library/Developer/CoreSimulator") << false;
+    }
+    void deviceSetDeletedAndMadeAgainIsFollowed()
+    {
+        QFETCH(QString, deleted);
+        QFETCH(bool, madeAgainAtOnce);
+        startApp();
+        const QString home = qEnvironmentVariable("HOME");
+        const QString deviceSet = home + QStringLiteral("/Library/Developer/CoreSimulator/Devices");
+        QSignalSpy loading(m_root.pageState(), &SimulatorListPageState::isLoadingChanged);
+        for (int round = 1; round <= 2; ++round) {
+            const QString added = QStringLiteral("0C0C0C0C-ADDE-4000-8000-%1").arg(round, 12, 10, QChar('0'));
+            const QTemporaryDir stagingFolder(m_folder.filePath(QStringLiteral("staging-XXXXXX")));
+            QVERIFY(stagingFolder.isValid());
+            const QDir staging(stagingFolder.path());
+            writeDevice(staging, added, QStringLiteral("New iPhone %1").arg(round));
+            const qsizetype listingsBefore = listingsRun();
+
+            if (madeAgainAtOnce) {
+                QVERIFY(QFile::copy(deviceSet + QStringLiteral("/device_set.plist"),
+                                    staging.filePath(QStringLiteral("device_set.plist"))));
+                QVERIFY(QDir(home + u'/' + deleted).removeRecursively());
+                QVERIFY(QDir().rename(staging.path(), deviceSet));
+            } else {
+                QVERIFY(QDir(home + u'/' + deleted).removeRecursively());
+                // The page heard the set go: its listing makes the set again, with the default devices.
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    listingsRun() > listingsBefore &&
+                        QFileInfo::exists(deviceSet + QStringLiteral("/device_set.plist")),
+                    operationTimeLimitMs);
+                QVERIFY(QDir().rename(staging.filePath(added), deviceSet + u'/' + added));
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(cardOf(added), operationTimeLimitMs);
+        }
+        QCOMPARE(loading.count(), 0);
     }
 
     // A booted device writes in its folder all the time (logs, caches, its data/ folder); only its
