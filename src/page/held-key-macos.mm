@@ -8,9 +8,9 @@ namespace held_key {
 
 bool appKitEventRepeats()
 {
-    NSEvent* event = NSApp.currentEvent;
+    NSEvent* event = [NSApp currentEvent];
     // isARepeat raises for any event that is not a key's.
-    return event && event.type == NSEventTypeKeyDown && event.isARepeat;
+    return event != nil && [event type] == NSEventTypeKeyDown && [event isARepeat];
 }
 
 } // namespace held_key
