@@ -135,6 +135,7 @@ private:
     void _forgetFavorite(const QString& udid);
     void _beforeFavoritesChange();
     QCoro::Task<> _saveFavoriteSimulators() { return _favoriteSimulators.save(); }
+    void _showFavoritesNotSaved(const QString& reason);
     [[nodiscard]] BodyState _buildBody() const;
 
     // Applies a change and announces, once each, the properties that it changed.
