@@ -248,7 +248,7 @@ private slots:
                                  operationTimeLimitMs);
     }
 
-    // The name as the card's title shows it, the runtime with it.
+    // The device's own name, as Rename takes it, not the title with its runtime.
     void copyingPutsTheTextOnTheClipboard_data()
     {
         QTest::addColumn<QString>("item");
@@ -277,8 +277,8 @@ private slots:
         for (int key : keys)
             QTest::keyClick(m_root.window(), Qt::Key(key));
 
-        const QString expected = card->property(copiesName ? "name" : "udid").toString();
-        QVERIFY(expected.contains(copiesName ? QStringLiteral(" (") : QStringLiteral("-")));
+        const QString expected = card->property(copiesName ? "deviceName" : "udid").toString();
+        QVERIFY(copiesName ? expected != card->property("name").toString() : expected.contains(QLatin1Char('-')));
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), expected, operationTimeLimitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), operationTimeLimitMs);
     }
@@ -466,18 +466,20 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("focused");
         QTest::addColumn<QStringList>("controls");
+        QTest::addColumn<QString>("proposedName"); // the name field's text; empty: no field
         QTest::newRow("rename") << "Rename…"
                                 << "Rename “iPhone 16 Pro”"
-                                << "Name" << QStringList{"Name", "Cancel", "Rename"};
+                                << "Name" << QStringList{"Name", "Cancel", "Rename"} << "iPhone 16 Pro";
         QTest::newRow("duplicate") << "Duplicate…"
                                    << "Duplicate “iPhone 16 Pro”"
-                                   << "Name" << QStringList{"Name", "Cancel", "Duplicate"};
+                                   << "Name" << QStringList{"Name", "Cancel", "Duplicate"}
+                                   << "iPhone 16 Pro Copy";
         QTest::newRow("erase") << "Erase…"
                                << "Erase “iPhone 16 Pro”?"
-                               << "Cancel" << QStringList{"Cancel", "Erase"};
+                               << "Cancel" << QStringList{"Cancel", "Erase"} << QString();
         QTest::newRow("delete") << "Delete…"
                                 << "Delete “iPhone 16 Pro”?"
-                                << "Cancel" << QStringList{"Cancel", "Delete"};
+                                << "Cancel" << QStringList{"Cancel", "Delete"} << QString();
     }
     void dialogsReadAsTheyShow()
     {
@@ -485,6 +487,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, focused);
         QFETCH(QStringList, controls);
+        QFETCH(QString, proposedName);
         startApp();
         const TabReachesEveryControl keyboardUser;
         click(
@@ -503,6 +506,8 @@ private slots:
             QCOMPARE(node->role(), QAccessible::StaticText);
             QCOMPARE(node->text(QAccessible::Name), supporting);
         }
+        if (!proposedName.isEmpty())
+            QCOMPARE(dialog->property("text").toString(), proposedName);
         QTRY_VERIFY_WITH_TIMEOUT(m_root.window()->activeFocusItem(), operationTimeLimitMs);
         const auto focusedName = [this] {
             return QAccessible::queryAccessibleInterface(m_root.window()->activeFocusItem())
