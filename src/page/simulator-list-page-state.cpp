@@ -157,6 +157,8 @@ SimulatorListPageState::ListingRemedy SimulatorListPageState::errorRemedy() cons
         return ListingRemedy::AcceptXcodeLicense;
     case simctl::ListingTrouble::ServiceNotAnswering:
         return ListingRemedy::RestartSimulatorService;
+    case simctl::ListingTrouble::DeveloperToolsMissing:
+        return ListingRemedy::InstallDeveloperTools;
     }
     return ListingRemedy::NoRemedy;
 }

@@ -60,13 +60,15 @@ public:
     Q_ENUM(BodyState)
     // The remedy for a failed listing, by its cause: switch from the Command Line Tools to Xcode,
     // install and select Xcode where no developer directory is selected, accept the Xcode licence,
-    // restart a simulator service that does not answer.
+    // restart a simulator service that does not answer, install the developer tools where xcrun is
+    // missing.
     enum class ListingRemedy {
         NoRemedy,
         SwitchToXcode,
         InstallAndSelectXcode,
         AcceptXcodeLicense,
-        RestartSimulatorService
+        RestartSimulatorService,
+        InstallDeveloperTools
     };
     Q_ENUM(ListingRemedy)
 
