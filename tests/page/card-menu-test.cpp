@@ -278,7 +278,8 @@ private slots:
             QTest::keyClick(m_root.window(), Qt::Key(key));
 
         const QString expected = card->property(copiesName ? "deviceName" : "udid").toString();
-        QVERIFY(copiesName ? expected != card->property("name").toString() : expected.contains(QLatin1Char('-')));
+        QVERIFY(copiesName ? expected != card->property("name").toString()
+                           : expected.contains(QLatin1Char('-')));
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), expected, operationTimeLimitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), operationTimeLimitMs);
     }
@@ -455,6 +456,69 @@ private slots:
         QList<QStringList> ran = invocations();
         ran.removeAll(QStringList{"xcrun", "simctl", "list", "devices", "available", "-j"});
         QCOMPARE(ran, commands);
+    }
+
+    // However long the name, the headline stays above the buttons, and the name is heard and shown
+    // whole.
+    void aLongNameLeavesTheDialogsButtonsInSight_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("title"); // "%1" stands for the name
+        QTest::newRow("delete") << "Delete…"
+                                << "Delete “%1”?";
+        QTest::newRow("erase") << "Erase…"
+                               << "Erase “%1”?";
+    }
+    void aLongNameLeavesTheDialogsButtonsInSight()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, title);
+        QString name;
+        for (int word = 0; word < 60; ++word)
+            name += QStringLiteral("Simulator%1 ").arg(word);
+        name += QStringLiteral("end");
+        const QString udid = QStringLiteral("LONG-NAME-1");
+        useSimulatedListing(m_folder, listingOf(udid, name, QStringLiteral("Shutdown")));
+        RealRootTest::startApp();
+        QTRY_VERIFY_WITH_TIMEOUT(cardOf(udid), operationTimeLimitMs);
+        click(itemNamed(openMenu(cardOf(udid), Opening::RightClick), item));
+        QObject* dialog = openDialog();
+        QVERIFY(dialog);
+
+        auto* headline = dialog->property("header").value<QQuickItem*>();
+        auto* footer = dialog->property("footer").value<QQuickItem*>();
+        QQuickItem* cancel = childNamed(footer, QStringLiteral("dialogCancelButton"));
+        const QRectF headlineArea =
+            headline->mapRectToScene(QRectF(0, 0, headline->width(), headline->height()));
+        const QRectF buttonsArea = cancel->mapRectToScene(QRectF(0, 0, cancel->width(), cancel->height()));
+        QVERIFY2(headlineArea.bottom() <= buttonsArea.top(),
+                 qPrintable(QStringLiteral("headline ends at %1, buttons start at %2")
+                                .arg(headlineArea.bottom())
+                                .arg(buttonsArea.top())));
+        QVERIFY(buttonsArea.bottom() <= m_root.window()->height());
+        QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(headline);
+        QCOMPARE(heading->text(QAccessible::Name), title.arg(name));
+        QVERIFY(dialog->property("supportingText").toString().contains(name));
+        QTest::keyClick(m_root.window(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), operationTimeLimitMs);
+    }
+
+    // The tool's JSON may carry a NUL in a name: the card shows and reads the whole name.
+    void aNameWithANulIsHeardWhole()
+    {
+        const QString udid = QStringLiteral("NUL-NAME-1");
+        const QString name = QStringLiteral("Before") + QChar(0) + QStringLiteral("After");
+        useSimulatedListing(m_folder, listingOf(udid, name, QStringLiteral("Shutdown")));
+        RealRootTest::startApp();
+        QTRY_VERIFY_WITH_TIMEOUT(cardOf(udid), operationTimeLimitMs);
+        QAccessibleInterface* entry =
+            QAccessible::queryAccessibleInterface(childNamed(cardOf(udid), QStringLiteral("entry")));
+        QVERIFY(entry);
+        const QString heard = entry->text(QAccessible::Name);
+        QVERIFY2(!heard.contains(QChar(0)), qPrintable(heard));
+        QVERIFY2(heard.startsWith(QStringLiteral("Before") + QChar(0x2400) + QStringLiteral("After")),
+                 qPrintable(heard));
+        QCOMPARE(childNamed(cardOf(udid), QStringLiteral("entry"))->property("title").toString(), heard);
     }
 
     // A screen reader hears each dialog's title as a heading and then its text, and the default
