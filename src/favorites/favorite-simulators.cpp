@@ -93,7 +93,8 @@ QCoro::Task<> FavoriteSimulators::save()
         PreferenceStore* store = co_await m_store->open();
         if (!self)
             co_return;
-        const std::optional<QString> failure = co_await store->writeTextList(favoriteSimulatorsKey, m_identifiers);
+        const std::optional<QString> failure =
+            co_await store->writeTextList(favoriteSimulatorsKey, m_identifiers);
         if (self && failure)
             emit saveFailed(*failure);
     } catch (const std::exception& failure) {

@@ -172,7 +172,8 @@ QString whyNotWritable(const QString& path, qint64 bytes)
     const QString folder = file.absolutePath();
     // QDir::mkpath keeps the system's reason to itself.
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()),
+                                        error);
     if (error)
         return QStringLiteral("cannot create the folder %1: %2")
             .arg(folder, QString::fromLocal8Bit(error.message().c_str()));
@@ -188,8 +189,8 @@ QString whyNotWritable(const QString& path, qint64 bytes)
 }
 
 // Gives why the entry was not written, naming the place, or nothing when it was.
-std::optional<QString> writeEntry(const PreferenceLocation& location, const QString& key, const QStringList& list,
-                                  const std::optional<QString>& unreadableValue)
+std::optional<QString> writeEntry(const PreferenceLocation& location, const QString& key,
+                                  const QStringList& list, const std::optional<QString>& unreadableValue)
 {
     const QString storedKey = PreferenceLocation::keyPrefix() + key;
     QString reason;
