@@ -474,14 +474,20 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QString, title);
         QString name;
-        for (int word = 0; word < 60; ++word)
+        for (int word = 0; word < 300; ++word)
             name += QStringLiteral("Simulator%1 ").arg(word);
         name += QStringLiteral("end");
         const QString udid = QStringLiteral("LONG-NAME-1");
         useSimulatedListing(m_folder, listingOf(udid, name, QStringLiteral("Shutdown")));
         RealRootTest::startApp();
         QTRY_VERIFY_WITH_TIMEOUT(cardOf(udid), operationTimeLimitMs);
-        click(itemNamed(openMenu(cardOf(udid), Opening::RightClick), item));
+        // From the keyboard: the card is taller than the window, its middle out of the pointer's reach.
+        QObject* menu = openMenu(cardOf(udid), Opening::ShiftF10);
+        const qsizetype row = texts(menuItems(menu)).indexOf(item);
+        QVERIFY(row > 0);
+        for (qsizetype down = 0; down <= row; ++down)
+            QTest::keyClick(m_root.window(), Qt::Key_Down);
+        QTest::keyClick(m_root.window(), Qt::Key_Return);
         QObject* dialog = openDialog();
         QVERIFY(dialog);
 
