@@ -6,6 +6,7 @@
 #include "platform/failure.h"
 #include "platform/preference-store.h"
 
+#include <QCoroFuture>
 #include <QPointer>
 #include <qcorosignal.h>
 
@@ -24,8 +25,8 @@ QCoro::Task<> FavoriteSimulators::load()
             co_return;
         adoptStored(store->readTextList(favoriteSimulatorsKey).value_or(QStringList()));
     } catch (const TypeFailure& failure) {
-        // A stored value that is not a list of texts holds no identifier to keep: the first save
-        // may replace it.
+        // A stored value that is not a list of texts is of no use to this run: the store keeps a copy
+        // when the first save replaces it.
         if (!self)
             co_return;
         adoptStored({});
@@ -92,7 +93,10 @@ QCoro::Task<> FavoriteSimulators::save()
         PreferenceStore* store = co_await m_store->open();
         if (!self)
             co_return;
-        store->writeTextList(favoriteSimulatorsKey, m_identifiers);
+        const std::optional<QString> failure =
+            co_await store->writeTextList(favoriteSimulatorsKey, m_identifiers);
+        if (self && failure)
+            emit saveFailed(*failure);
     } catch (const std::exception& failure) {
         reportFailure(failure);
     }

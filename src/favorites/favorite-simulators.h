@@ -60,6 +60,8 @@ signals:
     void changed();
     // A load has ended, whether it succeeded or not.
     void settled();
+    // The store refused a save; `reason` names the place and why. The identifiers stay as they are.
+    void saveFailed(const QString& reason);
 
 private:
     void apply(const FavoriteToggle& toggle);

@@ -63,7 +63,7 @@ ListView {
         MenuItem {
             objectName: "copyNameItem"
             text: qsTr("Copy Name")
-            onTriggered: list.pageState.copyToClipboard(cardMenu.card.name)
+            onTriggered: list.pageState.copyToClipboard(cardMenu.card.deviceName)
         }
 
         // Only a booted device can be shut down. The item is always there and shows for a booted

@@ -50,6 +50,9 @@ Item {
                     return qsTr("The simulator service is not answering: it is often stuck after an update of "
                                 + "macOS or Xcode, or Xcode has not finished its first launch (sudo xcodebuild "
                                 + "-runFirstLaunch). Quit Simulator, restart the service in Terminal, then retry:")
+                case SimulatorListPageState.InstallDeveloperTools:
+                    return qsTr("The developer tools are missing: xcrun cannot be run. Install Xcode from the App "
+                                + "Store, or the Command Line Tools in Terminal, then retry:")
                 default:
                     return ""
                 }

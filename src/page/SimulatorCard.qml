@@ -28,6 +28,9 @@ Item {
     required property bool isBooted
     required property bool isBooting
     property bool isPooled: false
+    // A NUL in a name would end it early for a screen reader, whose bridges pass C strings, and
+    // shows as nothing: the name shows and reads with the visible symbol for NUL in its place.
+    readonly property string shownName: card.name.replace(/\u0000/g, "\u2400")
 
     signal favoriteToggled(string udid)
     signal bootRequested(string udid)
@@ -136,8 +139,8 @@ Item {
                 if (activeFocus)
                     card.focusTaken(card.index)
             }
-            title: card.name
-            Accessible.name: card.name
+            title: card.shownName
+            Accessible.name: card.shownName
             Accessible.description: "UUID: " + card.udid + ", State: " + card.state
                                     + (card.isBooting ? ", " + qsTr("Booting…") : "")
 

@@ -19,6 +19,8 @@ SimulatorListPageState::SimulatorListPageState(QObject* parent)
             &SimulatorListPageState::isListingSlowChanged);
     connect(&_favoriteSimulators, &FavoriteSimulators::changed, this,
             &SimulatorListPageState::_showFavorites);
+    connect(&_favoriteSimulators, &FavoriteSimulators::saveFailed, this,
+            &SimulatorListPageState::_showFavoritesNotSaved);
     connect(&_deviceCommands, &DeviceCommands::bootStarted, &_simulators, &ListedDevicesModel::bootStarted);
     connect(&_deviceCommands, &DeviceCommands::bootEnded, &_simulators, &ListedDevicesModel::bootEnded);
     connect(&_deviceCommands, &DeviceCommands::devicesChanged, this,
@@ -155,6 +157,8 @@ SimulatorListPageState::ListingRemedy SimulatorListPageState::errorRemedy() cons
         return ListingRemedy::AcceptXcodeLicense;
     case simctl::ListingTrouble::ServiceNotAnswering:
         return ListingRemedy::RestartSimulatorService;
+    case simctl::ListingTrouble::DeveloperToolsMissing:
+        return ListingRemedy::InstallDeveloperTools;
     }
     return ListingRemedy::NoRemedy;
 }
@@ -219,6 +223,12 @@ void SimulatorListPageState::_announceListedNewDevices()
 void SimulatorListPageState::_showMessage(const QString& text)
 {
     emit messageShown(text);
+}
+
+// The hearts keep showing what the user asked for; the message says that the next run will not.
+void SimulatorListPageState::_showFavoritesNotSaved(const QString& reason)
+{
+    _showMessage(QStringLiteral("Couldn't save favourites: ") + reason);
 }
 
 // Every card of an identifier changes with its mark, so that each mark keeps telling the truth.

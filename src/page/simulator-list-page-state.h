@@ -60,13 +60,15 @@ public:
     Q_ENUM(BodyState)
     // The remedy for a failed listing, by its cause: switch from the Command Line Tools to Xcode,
     // install and select Xcode where no developer directory is selected, accept the Xcode licence,
-    // restart a simulator service that does not answer.
+    // restart a simulator service that does not answer, install the developer tools where xcrun is
+    // missing.
     enum class ListingRemedy {
         NoRemedy,
         SwitchToXcode,
         InstallAndSelectXcode,
         AcceptXcodeLicense,
-        RestartSimulatorService
+        RestartSimulatorService,
+        InstallDeveloperTools
     };
     Q_ENUM(ListingRemedy)
 
@@ -135,6 +137,7 @@ private:
     void _forgetFavorite(const QString& udid);
     void _beforeFavoritesChange();
     QCoro::Task<> _saveFavoriteSimulators() { return _favoriteSimulators.save(); }
+    void _showFavoritesNotSaved(const QString& reason);
     [[nodiscard]] BodyState _buildBody() const;
 
     // Applies a change and announces, once each, the properties that it changed.

@@ -20,6 +20,23 @@ private:
     std::optional<CommandResult> m_result;
 };
 
+// What a run raises when a command could not be started: its program is missing, or not one that
+// this user may run. It carries no result, since nothing ran.
+class CommandStartFailure : public CommandFailure {
+public:
+    CommandStartFailure(QString message, QString program)
+        : CommandFailure(std::move(message), std::nullopt)
+        , m_program(std::move(program))
+    {
+    }
+
+    // The program as the command line named it.
+    [[nodiscard]] const QString& program() const { return m_program; }
+
+private:
+    QString m_program;
+};
+
 // What a run raises when a command did not end within the runner's time limit and was ended. It
 // carries no result: what the command printed before it was ended is a partial answer.
 class CommandTimeoutFailure : public CommandFailure {

@@ -83,9 +83,9 @@ QFuture<bool> whenEnded(QProcess& process)
                           QStringLiteral("  Check that ") + started.program + QStringLiteral(" exists\n") +
                           lastLine + QStringLiteral("\n\n");
     console::copy(console::Stream::Errors, lines.toUtf8());
-    throw CommandFailure(commandLine + QStringLiteral(", error: ") + error +
-                             QStringLiteral(", workingDirectory: ") + directory.path,
-                         std::nullopt);
+    throw CommandStartFailure(commandLine + QStringLiteral(", error: ") + error +
+                                  QStringLiteral(", workingDirectory: ") + directory.path,
+                              started.program);
 }
 
 // QByteArray's own append allocates a new block and copies into it whenever it grows, so a listing

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSettings>
 #include <QTemporaryFile>
 #include <QThreadPool>
@@ -21,7 +23,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -34,6 +38,17 @@ struct PendingRead {
     QFuture<ReadOutcome> future;
     std::shared_ptr<const PreferenceLocation> location;
 };
+
+// A new name beside the file for what it held, which nothing else has taken.
+QString asidePathFor(const QString& path)
+{
+    const QString stem = path + QStringLiteral(".unreadable-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = stem;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = stem + QLatin1Char('-') + QString::number(n);
+    return aside;
+}
 
 // A file that the format cannot read would be replaced by QSettings with only the keys written
 // now; moving it aside first keeps whatever the user had in it. Throws when the file cannot be
@@ -60,17 +75,29 @@ void setAsideIfUnreadable(const QString& path)
         problem = *found;
     }
 
-    const QString stem = path + QStringLiteral(".unreadable-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = stem;
-    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
-        aside = stem + QLatin1Char('-') + QString::number(n);
+    const QString aside = asidePathFor(path);
     if (!QDir().rename(path, aside))
         throw Failure(QStringLiteral("%1 cannot be read (%2) and could not be moved aside to %3")
                           .arg(path, problem, aside));
     console::writeLines(
         console::Stream::Errors,
         QStringLiteral("%1 could not be read (%2); moved aside to %3").arg(path, problem, aside));
+}
+
+// A write replaces one entry and keeps the others, so the file stays where it is and a copy beside
+// it keeps the value that could not be read. Throws when the copy cannot be made: the write would
+// then lose the value.
+void setValueAside(const QString& path, const QString& storedKey, const QString& problem)
+{
+    if (!QFileInfo(path).isFile())
+        return;
+    const QString aside = asidePathFor(path);
+    if (!QFile::copy(path, aside))
+        throw Failure(QStringLiteral("%1 in %2 cannot be read (%3) and could not be set aside to %4")
+                          .arg(storedKey, path, problem, aside));
+    console::writeLines(console::Stream::Errors,
+                        QStringLiteral("%1 in %2 could not be read (%3); the file was copied aside to %4")
+                            .arg(storedKey, path, problem, aside));
 }
 
 QVariantHash readUserDefaults(const PreferenceLocation& location)
@@ -138,37 +165,51 @@ QString describeType(const QVariant& value)
     }
 }
 
-QString whyNotWritable(const QString& path)
+// `bytes`: what the new file takes, so that a disk without room for it says so.
+QString whyNotWritable(const QString& path, qint64 bytes)
 {
     const QFileInfo file(path);
     const QString folder = file.absolutePath();
-    if (!QDir().mkpath(folder))
-        return QStringLiteral("cannot create the folder %1").arg(folder);
+    // QDir::mkpath keeps the system's reason to itself.
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()),
+                                        error);
+    if (error)
+        return QStringLiteral("cannot create the folder %1: %2")
+            .arg(folder, QString::fromLocal8Bit(error.message().c_str()));
     QTemporaryFile probe(folder + QStringLiteral("/.velkaro-probe-XXXXXX"));
     if (!probe.open())
         return QStringLiteral("cannot create files in %1: %2").arg(folder, probe.errorString());
+    if (probe.write(QByteArray(bytes, ' ')) != bytes || !probe.flush())
+        return QStringLiteral("cannot write %1 bytes in %2: %3")
+            .arg(QString::number(bytes), folder, probe.errorString());
     if (file.exists() && !file.isWritable())
         return QStringLiteral("the file is read-only");
     return QStringLiteral("QSettings could not replace the file");
 }
 
-void writeEntry(const PreferenceLocation& location, const QString& key, const QStringList& list)
+// Gives why the entry was not written, naming the place, or nothing when it was.
+std::optional<QString> writeEntry(const PreferenceLocation& location, const QString& key,
+                                  const QStringList& list, const std::optional<QString>& unreadableValue)
 {
     const QString storedKey = PreferenceLocation::keyPrefix() + key;
     QString reason;
     try {
         if (location.native) {
             if (user_defaults::write(location.defaultsDomain, storedKey, list))
-                return;
+                return std::nullopt;
             reason = QStringLiteral("the defaults database refused the write");
         } else {
             setAsideIfUnreadable(location.filePath);
+            if (unreadableValue)
+                setValueAside(location.filePath, storedKey, *unreadableValue);
             const std::unique_ptr<QSettings> settings = location.settings();
             settings->setValue(storedKey, list);
             settings->sync();
             if (settings->status() == QSettings::NoError)
-                return;
-            reason = whyNotWritable(location.filePath);
+                return std::nullopt;
+            reason = whyNotWritable(location.filePath,
+                                    QJsonDocument(QJsonArray::fromStringList(list)).toJson().size());
         }
     } catch (const Failure& failure) {
         reason = failure.message();
@@ -176,6 +217,24 @@ void writeEntry(const PreferenceLocation& location, const QString& key, const QS
     console::writeLines(
         console::Stream::Errors,
         QStringLiteral("%1 was not saved to %2: %3").arg(storedKey, location.describe(), reason));
+    return QStringLiteral("%1: %2").arg(location.describe(), reason);
+}
+
+// Why the value is not a list of texts, or nothing when it is one.
+std::optional<QString> problemWithTextList(const QString& key, const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QStringList)
+        return std::nullopt;
+    if (value.typeId() != QMetaType::QVariantList)
+        return QStringLiteral("\"%1\" holds %2, not a list of texts").arg(key, describeType(value));
+    const QVariantList elements = value.toList();
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        // Strictly texts: QVariant would happily turn a number or a flag into one.
+        if (elements[i].typeId() != QMetaType::QString)
+            return QStringLiteral("element %1 of \"%2\" is %3, not a text")
+                .arg(QString::number(i), key, describeType(elements[i]));
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -245,31 +304,22 @@ std::optional<QStringList> PreferenceStore::readTextList(const QString& key) con
     const auto entry = entries.constFind(key);
     if (entry == entries.constEnd())
         return std::nullopt;
-    const QVariant& value = *entry;
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList();
-    if (value.typeId() != QMetaType::QVariantList)
-        throw TypeFailure(
-            QStringLiteral("\"%1\" holds %2, not a list of texts").arg(key, describeType(value)));
-
-    const QVariantList elements = value.toList();
-    QStringList list;
-    list.reserve(elements.size());
-    for (qsizetype i = 0; i < elements.size(); ++i) {
-        // Strictly texts: QVariant would happily turn a number or a flag into one.
-        if (elements[i].typeId() != QMetaType::QString)
-            throw TypeFailure(QStringLiteral("element %1 of \"%2\" is %3, not a text")
-                                  .arg(QString::number(i), key, describeType(elements[i])));
-        list.append(elements[i].toString());
-    }
-    return list;
+    if (const std::optional<QString> problem = problemWithTextList(key, *entry))
+        throw TypeFailure(*problem);
+    return entry->toStringList();
 }
 
-void PreferenceStore::writeTextList(const QString& key, const QStringList& list)
+QFuture<std::optional<QString>> PreferenceStore::writeTextList(const QString& key, const QStringList& list)
 {
     Q_ASSERT(m_state->entries);
-    m_state->entries->insert(key, QVariant(list));
-    m_state->writer.start([location = m_state->location, key, list] { writeEntry(*location, key, list); });
+    QVariantHash& entries = *m_state->entries;
+    const auto replaced = entries.constFind(key);
+    const std::optional<QString> unreadableValue =
+        replaced == entries.constEnd() ? std::nullopt : problemWithTextList(key, *replaced);
+    entries.insert(key, QVariant(list));
+    return QtConcurrent::run(&m_state->writer, [location = m_state->location, key, list, unreadableValue] {
+        return writeEntry(*location, key, list, unreadableValue);
+    });
 }
 
 void PreferenceStore::waitForWrites()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 
@@ -36,8 +37,11 @@ public:
 
     // After an open has ended: memory at once, platform store later, in order. A write that the
     // platform store refuses is reported as one console line and changes nothing else: memory
-    // keeps the new value.
-    void writeTextList(const QString& key, const QStringList& list);
+    // keeps the new value. The future gives why the platform store refused it, naming the place,
+    // or nothing once it has written. In the JSON file, a stored value that is not a list of texts
+    // is copied aside with its file, named as an unreadable file moved aside is, before the first
+    // write replaces it.
+    QFuture<std::optional<QString>> writeTextList(const QString& key, const QStringList& list);
 
     // Blocks until every write sent so far has reached the platform store or failed.
     void waitForWrites();

@@ -4,6 +4,8 @@
 
 #include "platform/command-failure.h"
 
+#include <QFileInfo>
+
 namespace simctl {
 
 namespace {
@@ -41,6 +43,9 @@ std::optional<ListingRemedy> remedyForListingFailure(const std::exception& failu
     if (dynamic_cast<const CommandTimeoutFailure*>(&failure))
         return ListingRemedy{ListingTrouble::ServiceNotAnswering,
                              QStringLiteral("killall -9 com.apple.CoreSimulator.CoreSimulatorService")};
+    if (const auto* notStarted = dynamic_cast<const CommandStartFailure*>(&failure);
+        notStarted && QFileInfo(notStarted->program()).fileName() == QLatin1StringView("xcrun"))
+        return ListingRemedy{ListingTrouble::DeveloperToolsMissing, QStringLiteral("xcode-select --install")};
     if (const auto* commandFailure = dynamic_cast<const CommandFailure*>(&failure);
         commandFailure && commandFailure->result())
         return remedyForToolAnswer(*commandFailure->result());

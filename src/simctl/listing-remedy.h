@@ -20,6 +20,8 @@ enum class ListingTrouble {
     LicenseNotAccepted,
     // The simulator service did not answer within the listing's time limit.
     ServiceNotAnswering,
+    // xcrun itself cannot be started: the developer tools are not installed.
+    DeveloperToolsMissing,
 };
 
 // What the user can do about a failed listing: its cause, and the one command of the remedy, which
@@ -31,8 +33,8 @@ struct ListingRemedy {
 
 // The remedy for the failures that users meet most, recognised by the tool's own words and exit
 // status: the Command Line Tools selected in place of Xcode, no developer directory at all, the
-// Xcode licence not yet accepted, a listing that did not answer. Nothing for any other failure,
-// since advice that does not fit sends the user the wrong way.
+// Xcode licence not yet accepted, a listing that did not answer, an xcrun that cannot be started.
+// Nothing for any other failure, since advice that does not fit sends the user the wrong way.
 std::optional<ListingRemedy> remedyForListingFailure(const std::exception& failure);
 
 } // namespace simctl

@@ -248,7 +248,7 @@ private slots:
                                  operationTimeLimitMs);
     }
 
-    // The name as the card's title shows it, the runtime with it.
+    // The device's own name, as Rename takes it, not the title with its runtime.
     void copyingPutsTheTextOnTheClipboard_data()
     {
         QTest::addColumn<QString>("item");
@@ -277,8 +277,9 @@ private slots:
         for (int key : keys)
             QTest::keyClick(m_root.window(), Qt::Key(key));
 
-        const QString expected = card->property(copiesName ? "name" : "udid").toString();
-        QVERIFY(expected.contains(copiesName ? QStringLiteral(" (") : QStringLiteral("-")));
+        const QString expected = card->property(copiesName ? "deviceName" : "udid").toString();
+        QVERIFY(copiesName ? expected != card->property("name").toString()
+                           : expected.contains(QLatin1Char('-')));
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), expected, operationTimeLimitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), operationTimeLimitMs);
     }
@@ -457,6 +458,75 @@ private slots:
         QCOMPARE(ran, commands);
     }
 
+    // However long the name, the headline stays above the buttons, and the name is heard and shown
+    // whole.
+    void aLongNameLeavesTheDialogsButtonsInSight_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("title"); // "%1" stands for the name
+        QTest::newRow("delete") << "Delete…"
+                                << "Delete “%1”?";
+        QTest::newRow("erase") << "Erase…"
+                               << "Erase “%1”?";
+    }
+    void aLongNameLeavesTheDialogsButtonsInSight()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, title);
+        QString name;
+        for (int word = 0; word < 300; ++word)
+            name += QStringLiteral("Simulator%1 ").arg(word);
+        name += QStringLiteral("end");
+        const QString udid = QStringLiteral("LONG-NAME-1");
+        useSimulatedListing(m_folder, listingOf(udid, name, QStringLiteral("Shutdown")));
+        RealRootTest::startApp();
+        QTRY_VERIFY_WITH_TIMEOUT(cardOf(udid), operationTimeLimitMs);
+        // From the keyboard: the card is taller than the window, its middle out of the pointer's reach.
+        QObject* menu = openMenu(cardOf(udid), Opening::ShiftF10);
+        const qsizetype row = texts(menuItems(menu)).indexOf(item);
+        QVERIFY(row > 0);
+        for (qsizetype down = 0; down <= row; ++down)
+            QTest::keyClick(m_root.window(), Qt::Key_Down);
+        QTest::keyClick(m_root.window(), Qt::Key_Return);
+        QObject* dialog = openDialog();
+        QVERIFY(dialog);
+
+        auto* headline = dialog->property("header").value<QQuickItem*>();
+        auto* footer = dialog->property("footer").value<QQuickItem*>();
+        QQuickItem* cancel = childNamed(footer, QStringLiteral("dialogCancelButton"));
+        const QRectF headlineArea =
+            headline->mapRectToScene(QRectF(0, 0, headline->width(), headline->height()));
+        const QRectF buttonsArea = cancel->mapRectToScene(QRectF(0, 0, cancel->width(), cancel->height()));
+        QVERIFY2(headlineArea.bottom() <= buttonsArea.top(),
+                 qPrintable(QStringLiteral("headline ends at %1, buttons start at %2")
+                                .arg(headlineArea.bottom())
+                                .arg(buttonsArea.top())));
+        QVERIFY(buttonsArea.bottom() <= m_root.window()->height());
+        QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(headline);
+        QCOMPARE(heading->text(QAccessible::Name), title.arg(name));
+        QVERIFY(dialog->property("supportingText").toString().contains(name));
+        QTest::keyClick(m_root.window(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), operationTimeLimitMs);
+    }
+
+    // The tool's JSON may carry a NUL in a name: the card shows and reads the whole name.
+    void aNameWithANulIsHeardWhole()
+    {
+        const QString udid = QStringLiteral("NUL-NAME-1");
+        const QString name = QStringLiteral("Before") + QChar(0) + QStringLiteral("After");
+        useSimulatedListing(m_folder, listingOf(udid, name, QStringLiteral("Shutdown")));
+        RealRootTest::startApp();
+        QTRY_VERIFY_WITH_TIMEOUT(cardOf(udid), operationTimeLimitMs);
+        QAccessibleInterface* entry =
+            QAccessible::queryAccessibleInterface(childNamed(cardOf(udid), QStringLiteral("entry")));
+        QVERIFY(entry);
+        const QString heard = entry->text(QAccessible::Name);
+        QVERIFY2(!heard.contains(QChar(0)), qPrintable(heard));
+        QVERIFY2(heard.startsWith(QStringLiteral("Before") + QChar(0x2400) + QStringLiteral("After")),
+                 qPrintable(heard));
+        QCOMPARE(childNamed(cardOf(udid), QStringLiteral("entry"))->property("title").toString(), heard);
+    }
+
     // A screen reader hears each dialog's title as a heading and then its text, and the default
     // button has the focus: Cancel where the command loses something. Tab and Shift+Tab go round the
     // dialog's own controls only.
@@ -466,18 +536,20 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("focused");
         QTest::addColumn<QStringList>("controls");
+        QTest::addColumn<QString>("proposedName"); // the name field's text; empty: no field
         QTest::newRow("rename") << "Rename…"
                                 << "Rename “iPhone 16 Pro”"
-                                << "Name" << QStringList{"Name", "Cancel", "Rename"};
+                                << "Name" << QStringList{"Name", "Cancel", "Rename"} << "iPhone 16 Pro";
         QTest::newRow("duplicate") << "Duplicate…"
                                    << "Duplicate “iPhone 16 Pro”"
-                                   << "Name" << QStringList{"Name", "Cancel", "Duplicate"};
+                                   << "Name" << QStringList{"Name", "Cancel", "Duplicate"}
+                                   << "iPhone 16 Pro Copy";
         QTest::newRow("erase") << "Erase…"
                                << "Erase “iPhone 16 Pro”?"
-                               << "Cancel" << QStringList{"Cancel", "Erase"};
+                               << "Cancel" << QStringList{"Cancel", "Erase"} << QString();
         QTest::newRow("delete") << "Delete…"
                                 << "Delete “iPhone 16 Pro”?"
-                                << "Cancel" << QStringList{"Cancel", "Delete"};
+                                << "Cancel" << QStringList{"Cancel", "Delete"} << QString();
     }
     void dialogsReadAsTheyShow()
     {
@@ -485,6 +557,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, focused);
         QFETCH(QStringList, controls);
+        QFETCH(QString, proposedName);
         startApp();
         const TabReachesEveryControl keyboardUser;
         click(
@@ -503,6 +576,8 @@ private slots:
             QCOMPARE(node->role(), QAccessible::StaticText);
             QCOMPARE(node->text(QAccessible::Name), supporting);
         }
+        if (!proposedName.isEmpty())
+            QCOMPARE(dialog->property("text").toString(), proposedName);
         QTRY_VERIFY_WITH_TIMEOUT(m_root.window()->activeFocusItem(), operationTimeLimitMs);
         const auto focusedName = [this] {
             return QAccessible::queryAccessibleInterface(m_root.window()->activeFocusItem())

@@ -10,6 +10,7 @@
 #include "support/time-limits.h"
 
 #include <QAbstractItemModelTester>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -21,6 +22,8 @@
 
 #include <atomic>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -190,6 +193,48 @@ private slots:
         QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{});
         page.toggleFavorite("B");
         QCOMPARE(storedFavorites(), QStringList{"B"});
+    }
+
+    // The hearts keep what the user asked for, and the message bar says why the next run will not
+    // see it. A file in the settings folder's place refuses everyone, root included.
+    void aFailedSaveKeepsTheHeartAndSaysWhy_data()
+    {
+        QTest::addColumn<bool>("folderIsAFile"); // else: a read-only folder
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a file in the folder's place") << true << QStringLiteral("Not a directory");
+        QTest::newRow("read-only folder") << false << QStringLiteral("Permission denied");
+    }
+    void aFailedSaveKeepsTheHeartAndSaysWhy()
+    {
+        QFETCH(bool, folderIsAFile);
+        QFETCH(QString, reason);
+        const QString folder = m_folder.filePath(QStringLiteral("settings"));
+        if (folderIsAFile) {
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        } else {
+            if (::geteuid() == 0)
+                QSKIP("root writes into a read-only folder");
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const auto writable = qScopeGuard(
+            [&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        const QString file = folder + QStringLiteral("/Velkaro.json");
+        TestPreferenceStore unwritable(file);
+        const CapturedStream console(STDERR_FILENO);
+        SimulatorListPageState page(PageEnvironment{&unwritable.store(), m_timings});
+        startPage(page);
+        QSignalSpy messages(&page, &SimulatorListPageState::messageShown);
+
+        page.toggleFavorite("B");
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, operationTimeLimitMs);
+        const QString message = messages.front().front().toString();
+        QVERIFY2(message.startsWith(QStringLiteral("Couldn't save favourites: ")), qPrintable(message));
+        QVERIFY2(message.contains(file) && message.contains(reason), qPrintable(message));
+        QCOMPARE(page.favoriteSimulators(), QStringList{"B"});
+        QCOMPARE(favoriteUdidsOf(page.simulators()), QStringList{"B"});
+        QVERIFY(!QFileInfo::exists(file));
     }
 
     // The load is slow; presses made before it ends must not cost the stored identifiers, and the

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -217,6 +218,39 @@ private slots:
         QVERIFY2(state.errorMessage().startsWith(prefix), qPrintable(state.errorMessage()));
         QVERIFY(state.errorMessage().endsWith(QStringLiteral(", workingDirectory: ") + QDir::currentPath() +
                                               ')'));
+    }
+
+    // An xcrun that cannot be started keeps the start error as the text and adds the remedy.
+    void unstartableXcrunOffersToInstallTheTools_data()
+    {
+        QTest::addColumn<bool>("presentButNotExecutable");
+        QTest::newRow("not on PATH") << false;
+        QTest::newRow("not executable") << true;
+    }
+    void unstartableXcrunOffersToInstallTheTools()
+    {
+        QFETCH(bool, presentButNotExecutable);
+        const QString toolsFolder = m_folder.filePath(QStringLiteral("unstartable"));
+        QVERIFY(QDir().mkpath(toolsFolder));
+        if (presentButNotExecutable) {
+            QFile xcrun(toolsFolder + QStringLiteral("/xcrun"));
+            QVERIFY(xcrun.open(QIODevice::WriteOnly));
+            xcrun.write("#!/bin/sh\nexit 0\n");
+            xcrun.close();
+            QVERIFY(xcrun.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        }
+        const QByteArray toolsPath = qgetenv("PATH");
+        qputenv("PATH", toolsFolder.toUtf8());
+        SimulatorListPageState state;
+        state.fetchSimulators();
+        waitUntilListed(state);
+        qputenv("PATH", toolsPath);
+        QCOMPARE(state.bodyState(), BodyState::Failed);
+        const QString prefix = QStringLiteral(
+            "Error fetching simulators: CommandFailure(xcrun simctl list devices available -j, error: ");
+        QVERIFY2(state.errorMessage().startsWith(prefix), qPrintable(state.errorMessage()));
+        QCOMPARE(state.errorRemedy(), SimulatorListPageState::ListingRemedy::InstallDeveloperTools);
+        QCOMPARE(state.errorHintCommand(), QStringLiteral("xcode-select --install"));
     }
 
     void failureAfterSuccessKeepsTheRecordsBehindTheErrorView()

@@ -508,6 +508,39 @@ private slots:
         QCOMPARE(storedValue(m_file).toStringList(), QStringList{"B"});
     }
 
+    // A value that is not a list of texts may still hold identifiers that the user wants back: the
+    // first write that replaces it keeps the file as it was beside it, and the rest of the file stays.
+    void anUnreadableValueIsSetAsideBeforeTheFirstWriteReplacesIt_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("a number among texts") << QByteArray(R"(["A", 7, "B"])");
+        QTest::newRow("a nested object") << QByteArray(R"(["A", {"udid": "B"}])");
+        QTest::newRow("a text instead of a list") << QByteArray(R"("A")");
+    }
+    void anUnreadableValueIsSetAsideBeforeTheFirstWriteReplacesIt()
+    {
+        QFETCH(QByteArray, value);
+        const QByteArray content = R"({"velkaro.other": ["x"], "velkaro.favoriteSimulators": )" + value + "}";
+        writeBytes(m_file, content);
+        PreferenceStore* store = openStore(m_store->store());
+        QVERIFY_THROWS_EXCEPTION(TypeFailure, store->readTextList(favourites));
+
+        store->writeTextList(favourites, {"C"});
+        store->writeTextList(favourites, {"C", "D"});
+        store->waitForWrites();
+
+        const QStringList aside = setAside(m_folder);
+        QCOMPARE(aside.size(), 1);
+        const QString asidePath = m_folder + QLatin1Char('/') + aside.first();
+        QCOMPARE(readBytes(asidePath), content);
+        const QStringList lines = m_errors->takeLines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(asidePath) && lines.first().contains(storedKey),
+                 qPrintable(lines.first()));
+        QCOMPARE(storedValue(m_file).toStringList(), QStringList({"C", "D"}));
+        QCOMPARE(storedValue(m_file, QStringLiteral("velkaro.other")).toStringList(), QStringList{"x"});
+    }
+
     void anUnreadableFileThatCannotBeMovedFailsTheOpenUntilItCan()
     {
         writeBytes(m_file, "not JSON");
