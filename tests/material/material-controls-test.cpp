@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <limits>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
@@ -431,6 +432,9 @@ void MaterialControlsTest::messageBarIsDismissedByTheUser()
 {
     QFETCH(Dismissal, dismissal);
     QQuickItem* host = item("messages");
+    // Only the user takes the first message away here, however slowly the machine runs.
+    host->setProperty("duration", std::numeric_limits<int>::max());
+    host->setProperty("hurriedDuration", std::numeric_limits<int>::max());
     QMetaObject::invokeMethod(host, "show", Q_ARG(QString, QStringLiteral("first")));
     QMetaObject::invokeMethod(host, "show", Q_ARG(QString, QStringLiteral("second")));
     QQuickItem* bar = shownBar(host);
