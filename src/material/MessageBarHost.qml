@@ -15,6 +15,8 @@ Item {
 
     property int duration: 4000
     property int hurriedDuration: 1500
+    // An object whose messageShown(string) signal brings messages, as show() does.
+    property QtObject messageSource
     // The beginning of the message on screen, or "" when none is.
     readonly property string currentText: queue.shownText
     // How many times in a row the message on screen came; 0 when none is.
@@ -36,6 +38,7 @@ Item {
         id: queue
         loneDuration: host.duration
         hurriedDuration: host.hurriedDuration
+        source: host.messageSource
 
         onCurrentChanged: {
             if (queue.shownText === "") {

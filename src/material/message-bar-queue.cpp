@@ -23,6 +23,17 @@ void MessageBarQueue::setHurriedDuration(int duration)
     emit durationChanged();
 }
 
+void MessageBarQueue::setSource(QObject* source)
+{
+    if (source == m_source)
+        return;
+    disconnect(m_sourceConnection);
+    m_source = source;
+    if (source)
+        m_sourceConnection = connect(source, SIGNAL(messageShown(QString)), this, SLOT(show(QString)));
+    emit sourceChanged();
+}
+
 void MessageBarQueue::show(const QString& text)
 {
     if (text.isEmpty())

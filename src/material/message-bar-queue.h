@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -29,6 +30,10 @@ class MessageBarQueue : public QObject {
     Q_PROPERTY(int hurriedDuration READ hurriedDuration WRITE setHurriedDuration NOTIFY durationChanged)
     // How long, in ms, the message on screen is to stay from now: one of the two above.
     Q_PROPERTY(int duration READ duration NOTIFY durationChanged)
+    // An object whose messageShown(QString) signal brings messages, as show() does. Joined here
+    // rather than through a handler in QML, where each text would live on as a script value until
+    // the script engine next collects its garbage, megabytes and all.
+    Q_PROPERTY(QObject* source READ source WRITE setSource NOTIFY sourceChanged)
 
 public:
     using QObject::QObject;
@@ -41,10 +46,15 @@ public:
     [[nodiscard]] int hurriedDuration() const { return m_hurriedDuration; }
     void setHurriedDuration(int duration);
     [[nodiscard]] int duration() const { return m_waiting.empty() ? m_loneDuration : m_hurriedDuration; }
+    [[nodiscard]] QObject* source() const { return m_source; }
+    void setSource(QObject* source);
 
+public slots:
     // Queues the text, or counts it again where it repeats the last message; it goes on screen at
     // once when no message is there. An empty text is ignored.
-    Q_INVOKABLE void show(const QString& text);
+    void show(const QString& text);
+
+public:
     // Takes the message on screen away, whole text and all; the next one in line takes its place.
     Q_INVOKABLE void advance();
     // Puts the whole of the message on screen on the clipboard; nothing when none is on screen.
@@ -58,6 +68,7 @@ signals:
     void repeated();
     void pendingCountChanged();
     void durationChanged();
+    void sourceChanged();
 
 private:
     struct Message {
@@ -66,6 +77,8 @@ private:
         int count = 1;
     };
 
+    QPointer<QObject> m_source;
+    QMetaObject::Connection m_sourceConnection;
     std::optional<Message> m_current;
     std::deque<Message> m_waiting;
     int m_loneDuration = 4000;
