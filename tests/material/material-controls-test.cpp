@@ -404,8 +404,9 @@ void MaterialControlsTest::messageBarCountsRepeatsOnOneBar()
     QCOMPARE(host->property("currentText").toString(), booted);
     QCOMPARE(host->property("currentCount").toInt(), 9);
     QCOMPARE(host->property("pendingCount").toInt(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(childNamed(host, QLatin1StringView("messageBarText"))->property("text").toString(),
-                              booted + QStringLiteral(" (×9)"), operationTimeLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        childNamed(host, QLatin1StringView("messageBarText"))->property("text").toString(),
+        booted + QStringLiteral(" (×9)"), operationTimeLimitMs);
 
     // Repeats of a message that waits add to its count as well.
     for (int i = 0; i < 3; ++i)
@@ -509,8 +510,9 @@ void MaterialControlsTest::messageBarShowsTheBeginningAndCopiesTheWhole()
     QQuickItem* bar = shownBar(host);
     QVERIFY(bar);
     const QString shown = childNamed(host, QLatin1StringView("messageBarText"))->property("text").toString();
-    QCOMPARE(shown, QStringLiteral("Error booting simulator: a line that the tool wrote\na line that the tool "
-                                   "wrote\na line that the tool wrote\na line that the tool wrote…"));
+    QCOMPARE(shown,
+             QStringLiteral("Error booting simulator: a line that the tool wrote\na line that the tool "
+                            "wrote\na line that the tool wrote\na line that the tool wrote…"));
     QVERIFY(bar->height() < m_view->height());
 
     QGuiApplication::clipboard()->clear();

@@ -18,9 +18,10 @@ private slots:
         const qsizetype limit = shown_beginning::characterLimit;
 
         QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("short") << QStringLiteral("Unable to boot device") << QStringLiteral("Unable to boot device");
-        QTest::newRow("exactly the characters") << times(QStringLiteral("a"), limit)
-                                                << times(QStringLiteral("a"), limit);
+        QTest::newRow("short") << QStringLiteral("Unable to boot device")
+                               << QStringLiteral("Unable to boot device");
+        QTest::newRow("exactly the characters")
+            << times(QStringLiteral("a"), limit) << times(QStringLiteral("a"), limit);
         QTest::newRow("one character more")
             << times(QStringLiteral("a"), limit + 1) << times(QStringLiteral("a"), limit) + ellipsis;
         QTest::newRow("long single line")

@@ -44,7 +44,8 @@ private slots:
         {
             CapturedStream console(STDERR_FILENO);
             m_root.pageState()->bootSimulator(firstDeviceIn(QStringLiteral("Shutdown")));
-            QTRY_VERIFY_WITH_TIMEOUT(!host->property("currentText").toString().isEmpty(), operationTimeLimitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!host->property("currentText").toString().isEmpty(),
+                                     operationTimeLimitMs);
             QVERIFY(console.bytes().contains(toolWords));
         }
         QQuickItem* text = childNamed(host, QStringLiteral("messageBarText"));

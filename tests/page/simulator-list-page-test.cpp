@@ -486,8 +486,7 @@ private slots:
         QByteArray manyLines;
         for (int line = 1; line <= 1000; ++line)
             manyLines += "detail " + QByteArray::number(line) + "\n";
-        QTest::newRow("many lines") << manyLines
-                                    << QStringLiteral("detail 1\ndetail 2\ndetail 3\ndetail 4…");
+        QTest::newRow("many lines") << manyLines << QStringLiteral("detail 1\ndetail 2\ndetail 3\ndetail 4…");
     }
     void failedListingShowsTheToolsWords()
     {
@@ -505,9 +504,9 @@ private slots:
         // The failure's own text stays as it was, above them.
         QQuickItem* error = childNamed(page, QStringLiteral("errorText"));
         QVERIFY(error);
-        QVERIFY(error->property("text").toString().startsWith(
-            QStringLiteral("Error fetching simulators: CommandFailure(xcrun simctl list devices available -j, "
-                           "exitCode 1, workingDirectory: ")));
+        QVERIFY(error->property("text").toString().startsWith(QStringLiteral(
+            "Error fetching simulators: CommandFailure(xcrun simctl list devices available -j, "
+            "exitCode 1, workingDirectory: ")));
         QCOMPARE(words->isVisible(), !shown.isEmpty());
         if (shown.isEmpty())
             return;
