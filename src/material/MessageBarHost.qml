@@ -202,7 +202,7 @@ Item {
                     anchors.right: parent.right
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
-                    onInverseSurface: true
+                    isOnInverseSurface: true
                     // Tab never stops on a bar that goes away by itself; the console has the whole
                     // text as well.
                     focusPolicy: Qt.NoFocus

@@ -12,11 +12,11 @@ ButtonBase {
 
     property bool filled: false
     // On an inverse surface, such as a message bar: the label in inversePrimary.
-    property bool onInverseSurface: false
+    property bool isOnInverseSurface: false
 
     readonly property color labelColor: !control.enabled ? MaterialTheme.onSurface
                                       : control.filled ? MaterialTheme.onPrimary
-                                      : control.onInverseSurface ? MaterialTheme.inversePrimary
+                                      : control.isOnInverseSurface ? MaterialTheme.inversePrimary
                                       : MaterialTheme.primary
 
     implicitWidth: Math.max(48, implicitContentWidth + leftPadding + rightPadding)

@@ -39,7 +39,7 @@ private slots:
         qputenv("VELKARO_SIMULATED_BOOT_EXIT_CODE", "149");
         qputenv("VELKARO_SIMULATED_BOOT_STDERR_FILE", scripted.toUtf8());
 
-        QQuickItem* host = m_root.window()->findChild<QQuickItem*>(QStringLiteral("messageBarHost"));
+        auto* host = m_root.window()->findChild<QQuickItem*>(QStringLiteral("messageBarHost"));
         QVERIFY(host);
         {
             CapturedStream console(STDERR_FILENO);
@@ -55,7 +55,7 @@ private slots:
                                 "CoreSimulator detail 1: nothing to see here\n"
                                 "CoreSimulator detail 2: nothing to see here\n"
                                 "CoreSimulator detail 3: nothing to see here…"));
-        QVERIFY(text->height() < m_root.window()->height() / 2);
+        QVERIFY(2 * text->height() < m_root.window()->height());
 
         int frames = 0;
         connect(m_root.window(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
