@@ -11,9 +11,13 @@ ButtonBase {
     id: control
 
     property bool filled: false
+    // On an inverse surface, such as a message bar: the label in inversePrimary.
+    property bool isOnInverseSurface: false
 
     readonly property color labelColor: !control.enabled ? MaterialTheme.onSurface
-                                      : control.filled ? MaterialTheme.onPrimary : MaterialTheme.primary
+                                      : control.filled ? MaterialTheme.onPrimary
+                                      : control.isOnInverseSurface ? MaterialTheme.inversePrimary
+                                      : MaterialTheme.primary
 
     implicitWidth: Math.max(48, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: 40
@@ -40,7 +44,7 @@ ButtonBase {
         Rectangle {
             anchors.fill: parent
             radius: height / 2
-            color: control.filled ? MaterialTheme.onPrimary : MaterialTheme.primary
+            color: control.filled ? MaterialTheme.onPrimary : control.labelColor
             opacity: !control.enabled ? 0
                    : control.down || control.visualFocus ? 0.12
                    : control.hovered ? 0.08 : 0

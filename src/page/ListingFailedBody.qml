@@ -32,6 +32,21 @@ Item {
             Accessible.name: text
         }
 
+        // The tool's own words, which say what is wrong, for an app that has no console to read.
+        Text {
+            objectName: "errorToolWords"
+            width: parent.width
+            visible: text !== ""
+            text: body.pageState.errorToolWords
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            color: MaterialTheme.onSurface
+            font: MaterialType.bodyMedium
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
         Text {
             objectName: "errorHint"
             width: parent.width

@@ -22,13 +22,12 @@ ApplicationWindow {
         id: page
         anchors.fill: parent
         title: "Velkaro"
-        messageBarHost: messages
     }
 
     MessageBarHost {
-        id: messages
         objectName: "messageBarHost"
         anchors.fill: parent
+        messageSource: page.pageState
     }
 
     // Ctrl+R. On macOS the menu bar's View > Refresh owns Command-R instead, so that one press

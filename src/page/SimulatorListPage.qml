@@ -11,12 +11,10 @@ Item {
     id: page
 
     property string title
-    property MessageBarHost messageBarHost
     readonly property SimulatorListPageState pageState: listState
 
     SimulatorListPageState {
         id: listState
-        onMessageShown: text => page.messageBarHost?.show(text)
     }
 
     TopAppBar {

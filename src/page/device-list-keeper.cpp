@@ -3,6 +3,7 @@
 #include "page/device-list-keeper.h"
 
 #include "favorites/favorites-first.h"
+#include "platform/command-failure.h"
 #include "platform/failure-report.h"
 
 #include <QFileInfo>
@@ -105,7 +106,7 @@ void DeviceListKeeper::fail(Ticket listing, const std::exception& failure)
         return;
     m_newestEndedListing = listing.startOrder;
     m_shown = Shown::Failure;
-    emit failed(textFormOf(failure), simctl::remedyForListingFailure(failure));
+    emit failed(textFormOf(failure), standardErrorOf(failure), simctl::remedyForListingFailure(failure));
     setSlow(false);
 }
 

@@ -47,8 +47,10 @@ signals:
     void started();
     // The newest listing's devices: a whole new list from a listing that the user waited for.
     void listed(const std::vector<simctl::SimulatorDevice>& devices);
-    // The newest listing, which the user waited for, failed: its text form and what to do about it.
-    void failed(const QString& failure, const std::optional<simctl::ListingRemedy>& remedy);
+    // The newest listing, which the user waited for, failed: its text form, what the tool wrote on
+    // its standard error (empty when it wrote nothing, or did not run) and what to do about it.
+    void failed(const QString& failure, const QString& toolWords,
+                const std::optional<simctl::ListingRemedy>& remedy);
     // A follow-up's devices, for the list shown to take in place.
     void followedUp(const std::vector<simctl::SimulatorDevice>& devices);
     void isSlowChanged();

@@ -3,6 +3,7 @@
 #include "page/simulator-list-page-state.h"
 
 #include "favorites/favorite-set.h"
+#include "material/shown-beginning.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -134,11 +135,12 @@ template <typename Change> void SimulatorListPageState::_changeState(Change&& ch
 {
     const bool wasLoading = _isLoading;
     const std::optional<QString> previousError = _errorMessage;
+    const QString previousToolWords = _errorToolWords;
     const BodyState previousBody = _buildBody();
     std::forward<Change>(change)();
     if (_isLoading != wasLoading)
         emit isLoadingChanged();
-    if (_errorMessage != previousError)
+    if (_errorMessage != previousError || _errorToolWords != previousToolWords)
         emit errorMessageChanged();
     if (_buildBody() != previousBody)
         emit bodyStateChanged();
@@ -168,6 +170,7 @@ void SimulatorListPageState::_showListingStarted()
     _changeState([this] {
         _isLoading = true;
         _errorMessage.reset();
+        _errorToolWords.clear();
         _errorRemedy.reset();
     });
 }
@@ -179,17 +182,19 @@ void SimulatorListPageState::_showListed(const std::vector<simctl::SimulatorDevi
         _simulators.replace(devices);
         // An earlier-started listing may have failed while this one ran; its error is older news.
         _errorMessage.reset();
+        _errorToolWords.clear();
         _errorRemedy.reset();
         _isLoading = false;
     });
     _announceListedNewDevices();
 }
 
-void SimulatorListPageState::_showListingFailed(const QString& failure,
+void SimulatorListPageState::_showListingFailed(const QString& failure, const QString& toolWords,
                                                 const std::optional<simctl::ListingRemedy>& remedy)
 {
     _changeState([&] {
         _errorMessage = QStringLiteral("Error fetching simulators: ") + failure;
+        _errorToolWords = shown_beginning::of(toolWords);
         _errorRemedy = remedy;
         _isLoading = false;
     });

@@ -44,6 +44,9 @@ class SimulatorListPageState : public QObject, public QQmlParserStatus {
     // Set while a listing that the user waits for has run longer than a listing should.
     Q_PROPERTY(bool isListingSlow READ isListingSlow NOTIFY isListingSlowChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    // The beginning (shown-beginning.h) of what the tool of the failed listing wrote on its standard
+    // error, which says what is wrong; empty when it wrote nothing. The whole is on the console.
+    Q_PROPERTY(QString errorToolWords READ errorToolWords NOTIFY errorMessageChanged)
     // What the user can do about the failure, which the view words, and the command for it, which
     // the view offers to copy as it is; NoRemedy and empty where nothing is known.
     Q_PROPERTY(ListingRemedy errorRemedy READ errorRemedy NOTIFY errorMessageChanged)
@@ -85,6 +88,7 @@ public:
     [[nodiscard]] bool isLoading() const { return _isLoading; }
     [[nodiscard]] bool isListingSlow() const { return _listings.isSlow(); }
     [[nodiscard]] QString errorMessage() const { return _errorMessage.value_or(QString()); }
+    [[nodiscard]] QString errorToolWords() const { return _errorToolWords; }
     [[nodiscard]] ListingRemedy errorRemedy() const;
     [[nodiscard]] QString errorHintCommand() const
     {
@@ -145,7 +149,8 @@ private:
 
     void _showListingStarted();
     void _showListed(const std::vector<simctl::SimulatorDevice>& devices);
-    void _showListingFailed(const QString& failure, const std::optional<simctl::ListingRemedy>& remedy);
+    void _showListingFailed(const QString& failure, const QString& toolWords,
+                            const std::optional<simctl::ListingRemedy>& remedy);
     void _showFollowUp(const std::vector<simctl::SimulatorDevice>& devices);
     void _showFavorites();
     void _awaitNewDevice(const QString& udid);
@@ -156,6 +161,7 @@ private:
     bool _isFilterOpen = false;
     bool _isLoading = true;
     std::optional<QString> _errorMessage;
+    QString _errorToolWords;
     std::optional<simctl::ListingRemedy> _errorRemedy;
     FavoriteSimulators _favoriteSimulators;
     // The list shown was ordered before the stored favourites were known: it takes their order when

@@ -37,6 +37,10 @@ private:
     QString m_program;
 };
 
+// What the failed command wrote on its standard error, when it ran and ended with a non-zero exit
+// code, without the line breaks around it; empty for any other failure.
+[[nodiscard]] QString standardErrorOf(const std::exception& failure);
+
 // What a run raises when a command did not end within the runner's time limit and was ended. It
 // carries no result: what the command printed before it was ended is a partial answer.
 class CommandTimeoutFailure : public CommandFailure {

@@ -4,6 +4,7 @@
 #include "support/time-limits.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <limits>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Velkaro_MaterialPlugin)
@@ -22,9 +24,24 @@ namespace {
 
 enum class Activation { Mouse, Space, Return, Enter, PressAction };
 
+enum class Dismissal { Escape, Click, SwipeLeft, SwipeRight };
+
+// The item of that name under root in the item tree, where a bar's look is made.
+QQuickItem* childNamed(QQuickItem* root, QLatin1StringView name)
+{
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem* found = childNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Activation)
+Q_DECLARE_METATYPE(Dismissal)
 
 // How a person reaches the controls without a mouse, and how a screen reader does, plus the
 // message bar's queue.
@@ -52,9 +69,17 @@ private slots:
     void messageBarShowsMessagesOneAtATimeInOrder();
     void messageBarDismissBringsTheNextMessage();
     void messageBarShowsForFourSecondsByDefault();
+    void messageBarCountsRepeatsOnOneBar();
+    void messageBarIsDismissedByTheUser_data();
+    void messageBarIsDismissedByTheUser();
+    void messageBarStaysWhenASwipeFallsShort();
+    void messageBarWaitsLessWhileOthersWaitBehindIt();
+    void messageBarShowsTheBeginningAndCopiesTheWhole();
 
 private:
     QQuickItem* item(const char* name) const;
+    // The bar of the host, once it shows: every part of it has faded in and grown to its size.
+    QQuickItem* shownBar(QQuickItem* host) const;
     void activate(QQuickItem* control, Activation how);
     static void addActivationRows(const char* control);
 
@@ -354,6 +379,150 @@ void MaterialControlsTest::messageBarShowsForFourSecondsByDefault()
     QCOMPARE(host->property("currentText").toString(), QStringLiteral("booted"));
     QTRY_COMPARE_WITH_TIMEOUT(host->property("currentText").toString(), QString(), operationTimeLimitMs);
     QVERIFY2(shown.elapsed() >= 3800, qPrintable(QString::number(shown.elapsed())));
+}
+
+QQuickItem* MaterialControlsTest::shownBar(QQuickItem* host) const
+{
+    auto* bar = host->findChild<QQuickItem*>(QStringLiteral("messageBar"));
+    if (!bar)
+        return nullptr;
+    const auto settled = [bar] { return bar->opacity() == 1.0 && bar->scale() == 1.0; };
+    if (!QTest::qWaitFor(settled, operationTimeLimitMs))
+        return nullptr;
+    return bar;
+}
+
+// Nine boots of one device in a row end in nine identical messages: one bar says so with its
+// count, and no other waits behind it. The next different message is a bar of its own again.
+void MaterialControlsTest::messageBarCountsRepeatsOnOneBar()
+{
+    QQuickItem* host = item("messages");
+    auto* timer = host->findChild<QObject*>(QStringLiteral("messageBarTimer"));
+    const QString booted = QStringLiteral("Successfully booted simulator with UUID: A");
+    for (int i = 0; i < 9; ++i)
+        QMetaObject::invokeMethod(host, "show", Q_ARG(QString, booted));
+    QCOMPARE(host->property("currentText").toString(), booted);
+    QCOMPARE(host->property("currentCount").toInt(), 9);
+    QCOMPARE(host->property("pendingCount").toInt(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        childNamed(host, QLatin1StringView("messageBarText"))->property("text").toString(),
+        booted + QStringLiteral(" (×9)"), operationTimeLimitMs);
+
+    // Repeats of a message that waits add to its count as well.
+    for (int i = 0; i < 3; ++i)
+        QMetaObject::invokeMethod(host, "show", Q_ARG(QString, QStringLiteral("Error booting simulator: ")));
+    QCOMPARE(host->property("pendingCount").toInt(), 1);
+    QMetaObject::invokeMethod(timer, "triggered");
+    QCOMPARE(host->property("currentText").toString(), QStringLiteral("Error booting simulator: "));
+    QCOMPARE(host->property("currentCount").toInt(), 3);
+    QMetaObject::invokeMethod(host, "show", Q_ARG(QString, booted));
+    QCOMPARE(host->property("pendingCount").toInt(), 1);
+}
+
+void MaterialControlsTest::messageBarIsDismissedByTheUser_data()
+{
+    QTest::addColumn<Dismissal>("dismissal");
+    QTest::newRow("Escape") << Dismissal::Escape;
+    QTest::newRow("click") << Dismissal::Click;
+    QTest::newRow("swipe to the left") << Dismissal::SwipeLeft;
+    QTest::newRow("swipe to the right") << Dismissal::SwipeRight;
+}
+
+// Whichever way the user takes a bar away, the next message follows at once.
+void MaterialControlsTest::messageBarIsDismissedByTheUser()
+{
+    QFETCH(Dismissal, dismissal);
+    QQuickItem* host = item("messages");
+    // Only the user takes the first message away here, however slowly the machine runs.
+    host->setProperty("duration", std::numeric_limits<int>::max());
+    host->setProperty("hurriedDuration", std::numeric_limits<int>::max());
+    QMetaObject::invokeMethod(host, "show", Q_ARG(QString, QStringLiteral("first")));
+    QMetaObject::invokeMethod(host, "show", Q_ARG(QString, QStringLiteral("second")));
+    QQuickItem* bar = shownBar(host);
+    QVERIFY(bar);
+    // Left of the middle: the Copy action is at the end.
+    const QPoint onBar = bar->mapToScene({bar->width() / 4, bar->height() / 2}).toPoint();
+    switch (dismissal) {
+    case Dismissal::Escape:
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        break;
+    case Dismissal::Click:
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, onBar);
+        break;
+    case Dismissal::SwipeLeft:
+    case Dismissal::SwipeRight: {
+        const int step = dismissal == Dismissal::SwipeLeft ? -20 : 20;
+        QTest::mousePress(m_view.get(), Qt::LeftButton, {}, onBar);
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(m_view.get(), onBar + QPoint(step * i, 0));
+        QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, onBar + QPoint(step * 10, 0));
+        break;
+    }
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(host->property("currentText").toString(), QStringLiteral("second"),
+                              operationTimeLimitMs);
+    QCOMPARE(host->property("pendingCount").toInt(), 0);
+}
+
+void MaterialControlsTest::messageBarStaysWhenASwipeFallsShort()
+{
+    QQuickItem* host = item("messages");
+    QMetaObject::invokeMethod(host, "show", Q_ARG(QString, QStringLiteral("first")));
+    QQuickItem* bar = shownBar(host);
+    QVERIFY(bar);
+    const QPoint onBar = bar->mapToScene({bar->width() / 4, bar->height() / 2}).toPoint();
+    QTest::mousePress(m_view.get(), Qt::LeftButton, {}, onBar);
+    for (int i = 1; i <= 5; ++i)
+        QTest::mouseMove(m_view.get(), onBar + QPoint(10 * i, 0));
+    QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, onBar + QPoint(50, 0));
+    QCOMPARE(host->property("currentText").toString(), QStringLiteral("first"));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->opacity(), 1.0, operationTimeLimitMs);
+}
+
+// A bar stays four seconds while it is alone, and a second and a half while others wait behind it,
+// so that the last of a burst of outcomes is not shown long after it came.
+void MaterialControlsTest::messageBarWaitsLessWhileOthersWaitBehindIt()
+{
+    QQuickItem* host = item("messages");
+    auto* timer = host->findChild<QObject*>(QStringLiteral("messageBarTimer"));
+    QMetaObject::invokeMethod(host, "show", Q_ARG(QString, QStringLiteral("first")));
+    QCOMPARE(timer->property("interval").toInt(), 4000);
+    for (const char* text : {"second", "third"})
+        QMetaObject::invokeMethod(host, "show", Q_ARG(QString, QString::fromLatin1(text)));
+    QCOMPARE(timer->property("interval").toInt(), 1500);
+    QVERIFY(timer->property("running").toBool());
+    QMetaObject::invokeMethod(timer, "triggered");
+    QCOMPARE(host->property("currentText").toString(), QStringLiteral("second"));
+    QCOMPARE(timer->property("interval").toInt(), 1500);
+    QMetaObject::invokeMethod(timer, "triggered");
+    QCOMPARE(host->property("currentText").toString(), QStringLiteral("third"));
+    QCOMPARE(timer->property("interval").toInt(), 4000);
+    QVERIFY(timer->property("running").toBool());
+}
+
+// A tool may write megabytes: the bar shows their first lines, and its Copy action gives them whole.
+void MaterialControlsTest::messageBarShowsTheBeginningAndCopiesTheWhole()
+{
+    QQuickItem* host = item("messages");
+    const QString whole = QStringLiteral("Error booting simulator: ") +
+                          QStringLiteral("a line that the tool wrote\n").repeated(50'000);
+    QMetaObject::invokeMethod(host, "show", Q_ARG(QString, whole));
+    QQuickItem* bar = shownBar(host);
+    QVERIFY(bar);
+    const QString shown = childNamed(host, QLatin1StringView("messageBarText"))->property("text").toString();
+    QCOMPARE(shown,
+             QStringLiteral("Error booting simulator: a line that the tool wrote\na line that the tool "
+                            "wrote\na line that the tool wrote\na line that the tool wrote…"));
+    QVERIFY(bar->height() < m_view->height());
+
+    QGuiApplication::clipboard()->clear();
+    QQuickItem* copy = childNamed(host, QLatin1StringView("messageBarCopyButton"));
+    QVERIFY(copy);
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, {},
+                      copy->mapToScene({copy->width() / 2, copy->height() / 2}).toPoint());
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), whole, operationTimeLimitMs);
+    // Copying leaves the message where it is.
+    QCOMPARE(host->property("currentText").toString(), shown);
 }
 
 QTEST_MAIN(MaterialControlsTest)

@@ -474,6 +474,46 @@ private slots:
         QCOMPARE(commandText->property("text").toString(), command);
     }
 
+    // The tool's own words, which say what is wrong, show under the failure in the failed body,
+    // their first lines where they are many; nothing shows there when the tool wrote nothing.
+    void failedListingShowsTheToolsWords_data()
+    {
+        QTest::addColumn<QByteArray>("errorText");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("words") << QByteArray("Unable to locate device set: Operation timed out\n")
+                               << QStringLiteral("Unable to locate device set: Operation timed out");
+        QTest::newRow("none") << QByteArray() << QString();
+        QByteArray manyLines;
+        for (int line = 1; line <= 1000; ++line)
+            manyLines += "detail " + QByteArray::number(line) + "\n";
+        QTest::newRow("many lines") << manyLines << QStringLiteral("detail 1\ndetail 2\ndetail 3\ndetail 4…");
+    }
+    void failedListingShowsTheToolsWords()
+    {
+        QFETCH(QByteArray, errorText);
+        QFETCH(QString, shown);
+        qputenv("VELKARO_SIMULATED_LIST_EXIT_CODE", "1");
+        qputenv("VELKARO_SIMULATED_LIST_STDERR", errorText);
+        loadRoot();
+        QTRY_COMPARE_WITH_TIMEOUT(m_root.pageState()->bodyState(), SimulatorListPageState::BodyState::Failed,
+                                  operationTimeLimitMs);
+        QQuickItem* page = window()->contentItem();
+        QTRY_VERIFY_WITH_TIMEOUT(childNamed(page, QStringLiteral("retryButton")), operationTimeLimitMs);
+        QQuickItem* words = childNamed(page, QStringLiteral("errorToolWords"));
+        QVERIFY(words);
+        // The failure's own text stays as it was, above them.
+        QQuickItem* error = childNamed(page, QStringLiteral("errorText"));
+        QVERIFY(error);
+        QVERIFY(error->property("text").toString().startsWith(QStringLiteral(
+            "Error fetching simulators: CommandFailure(xcrun simctl list devices available -j, "
+            "exitCode 1, workingDirectory: ")));
+        QCOMPARE(words->isVisible(), !shown.isEmpty());
+        if (shown.isEmpty())
+            return;
+        verifyShownExactly(words, shown);
+        QVERIFY(sceneRect(error).bottom() <= sceneRect(words).top());
+    }
+
 private:
     // The item draws exactly these characters: as plain text (never read as markup), not cut.
     static void verifyShownExactly(QQuickItem* text, const QString& expected)

@@ -575,6 +575,8 @@ class ListingFileTest(SimulatedToolsTestCase):
             (boot(FIXTURE_SHUTDOWN), {"VELKARO_SIMULATED_LISTING": missing}, "VELKARO_SIMULATED_LISTING"),
             (boot(FIXTURE_SHUTDOWN), {"VELKARO_SIMULATED_LISTING": FIXTURE,
                                       "VELKARO_SIMULATED_BOOT_STDOUT_FILE": missing}, "VELKARO_SIMULATED_BOOT_STDOUT_FILE"),
+            (boot(FIXTURE_SHUTDOWN), {"VELKARO_SIMULATED_LISTING": FIXTURE,
+                                      "VELKARO_SIMULATED_BOOT_STDERR_FILE": missing}, "VELKARO_SIMULATED_BOOT_STDERR_FILE"),
         ]
         for arguments, variables, named in cases:
             with self.subTest(arguments=arguments, variables=variables):
@@ -592,6 +594,7 @@ class ScriptingTest(SimulatedToolsTestCase):
 
     def test_a_scripted_failure_answers_exactly_what_was_scripted_and_changes_nothing(self):
         raw = self.write("stdout.bin", b"\x00\xff not even text\n")
+        large = self.write("stderr.bin", b"x" * 300_000 + b"\xff\n")
         before = self.states()
         files = self.snapshot()
         scripts = [
@@ -599,6 +602,9 @@ class ScriptingTest(SimulatedToolsTestCase):
              (3, b"\x00\xff not even text\n", b"first line\nsecond line")),
             ({"EXIT_CODE": "1"}, (1, b"", b"")),
             ({"EXIT_CODE": "255", "STDERR": "é"}, (255, b"", "é".encode())),
+            # More than one variable of the environment may hold.
+            ({"EXIT_CODE": "4", "STDERR": "not this", "STDERR_FILE": large},
+             (4, b"", b"x" * 300_000 + b"\xff\n")),
         ]
         for command, (tool, arguments) in self.commands().items():
             for variables, expected in scripts:

@@ -45,6 +45,7 @@ class Script:
     exit_code: Optional[int] = None
     stderr: Optional[str] = None
     stdout_file: Optional[str] = None
+    stderr_file: Optional[str] = None
     hold_until: Optional[str] = None
     _variables: dict = field(default_factory=dict, repr=False)
 
@@ -74,6 +75,8 @@ class Script:
         _, script.stderr = variable("STDERR")
         _, text = variable("STDOUT_FILE")
         script.stdout_file = text or None
+        _, text = variable("STDERR_FILE")
+        script.stderr_file = text or None
         _, text = variable("HOLD_UNTIL")
         script.hold_until = text or None
         return script
@@ -100,13 +103,19 @@ class Script:
             time.sleep(random.uniform(*self.delay))
 
     def stdout_bytes(self) -> Optional[bytes]:
-        if self.stdout_file is None:
+        return self._file_bytes(self.stdout_file, "STDOUT_FILE")
+
+    def stderr_bytes(self) -> Optional[bytes]:
+        return self._file_bytes(self.stderr_file, "STDERR_FILE")
+
+    def _file_bytes(self, path: Optional[str], suffix: str) -> Optional[bytes]:
+        if path is None:
             return None
         try:
-            with open(self.stdout_file, "rb") as file:
+            with open(path, "rb") as file:
                 return file.read()
         except OSError as error:
-            raise SetupError(f"VELKARO_SIMULATED_{self.command}_STDOUT_FILE: {error}") from error
+            raise SetupError(f"VELKARO_SIMULATED_{self.command}_{suffix}: {error}") from error
 
 
 def log_invocation(tool: str) -> None:
@@ -138,6 +147,7 @@ def answer(command: str, perform: Callable[[], Answer]) -> int:
     script = Script.from_environment(command)
     # Read before the command runs, so that a missing file is a setup error with no state changed.
     scripted_stdout = script.stdout_bytes()
+    scripted_stderr = script.stderr_bytes()
     script.hold()
     script.wait()
     if script.exit_code:
@@ -149,7 +159,8 @@ def answer(command: str, perform: Callable[[], Answer]) -> int:
     stdout = result.stdout if scripted_stdout is None else scripted_stdout
     stderr = result.stderr if script.stderr is None else script.stderr
     _write(sys.stdout.buffer, stdout)
-    _write(sys.stderr.buffer, stderr.encode("utf-8", "surrogateescape"))
+    _write(sys.stderr.buffer,
+           stderr.encode("utf-8", "surrogateescape") if scripted_stderr is None else scripted_stderr)
     return result.exit_code
 
 
