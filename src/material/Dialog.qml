@@ -77,8 +77,8 @@ T.Dialog {
         text: control.title
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        // A headline of a very long name would push the buttons off the dialog; a screen reader
-        // still hears it whole, and a dialog about a name says it in its supporting text too.
+        // A headline of a very long name would push what is lost and the buttons off the dialog;
+        // a screen reader still hears it whole.
         maximumLineCount: 3
         elide: Text.ElideRight
         font: MaterialType.headlineSmall

@@ -58,11 +58,10 @@ Item {
         }
         const erasing = verb === DeviceVerb.Erase
         confirmDialog.title = erasing ? qsTr("Erase “%1”?").arg(name) : qsTr("Delete “%1”?").arg(name)
-        // The headline may be cut short: the name shows whole above what is lost.
-        confirmDialog.supportingText = name + "\n" + (erasing
+        confirmDialog.supportingText = erasing
             ? qsTr("All content and settings of this device are lost: its apps, their data and its settings.")
               + (isBooted ? " " + qsTr("The device is shut down first.") : "")
-            : qsTr("The device is removed, with its apps, their data and its settings."))
+            : qsTr("The device is removed, with its apps, their data and its settings.")
         confirmDialog.confirmText = erasing ? qsTr("Erase") : qsTr("Delete")
         confirmDialog.open()
     }

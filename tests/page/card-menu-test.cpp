@@ -504,7 +504,13 @@ private slots:
         QVERIFY(buttonsArea.bottom() <= m_root.window()->height());
         QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(headline);
         QCOMPARE(heading->text(QAccessible::Name), title.arg(name));
-        QVERIFY(dialog->property("supportingText").toString().contains(name));
+        auto* supporting = childNamed(dialog->property("contentItem").value<QQuickItem*>(),
+                                      QStringLiteral("dialogSupportingText"));
+        QVERIFY(supporting && supporting->isVisible());
+        const QRectF supportingArea =
+            supporting->mapRectToScene(QRectF(0, 0, supporting->width(), supporting->height()));
+        QVERIFY(headlineArea.bottom() <= supportingArea.top());
+        QVERIFY(supportingArea.bottom() <= buttonsArea.top());
         QTest::keyClick(m_root.window(), Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), operationTimeLimitMs);
     }
