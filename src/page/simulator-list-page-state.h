@@ -161,7 +161,7 @@ private:
     // A child of the page state, so that what it makes (the device set's watcher among them) stays
     // in the page's object tree, where tools that inspect a running app look.
     DeviceListKeeper _listings{_favoriteSimulators, this};
-    DeviceCommands _deviceCommands;
+    DeviceCommands _deviceCommands{_listings};
     // Devices that the user made and the list does not hold yet.
     QSet<QString> _awaitedNewDevices;
     NewDeviceForm _newDevice;
