@@ -34,7 +34,7 @@ QCoro::Task<> DeviceCommands::run(simctl::DeviceVerb verb, simctl::DeviceRequest
     simctl::DeviceCommand command = simctl::deviceCommand(verb, request);
     const std::pair<simctl::DeviceVerb, QString> running{verb, request.udid};
     const bool runsOneAtATime = !command.alreadyRunning.isEmpty();
-    if (runsOneAtATime && m_running.count(running) > 0) {
+    if (runsOneAtATime && m_running.contains(running)) {
         emit ended(command.alreadyRunning);
         co_return;
     }

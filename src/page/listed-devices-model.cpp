@@ -90,8 +90,9 @@ bool ListedDevicesModel::isBooted(const QString& udid) const
 
 QString ListedDevicesModel::nameOf(const QString& udid) const
 {
-    const auto device = std::find_if(m_devices.cbegin(), m_devices.cend(),
-                                     [&](const simctl::SimulatorDevice& listed) { return listed.udid == udid; });
+    const auto device =
+        std::find_if(m_devices.cbegin(), m_devices.cend(),
+                     [&](const simctl::SimulatorDevice& listed) { return listed.udid == udid; });
     return device == m_devices.cend() ? QString() : device->name;
 }
 

@@ -75,6 +75,6 @@ private:
     void announceForDevice(const QString& udid, int role);
 
     std::vector<simctl::SimulatorDevice> m_devices;
-    QHash<QString, int> m_bootsInFlight; // by device identifier
+    QHash<QString, int> m_bootsInFlight;                          // by device identifier
     QHash<QString, QList<simctl::DeviceVerb>> m_commandsInFlight; // by device, in the order started
 };

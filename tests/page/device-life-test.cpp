@@ -286,7 +286,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 2, operationTimeLimitMs);
         QVERIFY2(messages.back().front().toString().startsWith(QStringLiteral("Successfully")),
                  qPrintable(messages.back().front().toString()));
-        const QString word = command == "CLONE" ? QStringLiteral("clone") : QString::fromLatin1(command).toLower();
+        const QString word =
+            command == "CLONE" ? QStringLiteral("clone") : QString::fromLatin1(command).toLower();
         int runs = 0;
         for (const QStringList& invocation : loggedInvocations(log()))
             runs += invocation.value(2) == word;
@@ -325,7 +326,8 @@ private slots:
                      QDir::currentPath());
         QVERIFY(hold.waitUntilEnded());
         const DeviceFilterModel& shown = *page.shownSimulators();
-        QCOMPARE(shown.index(shown.rowOf(shutDown), 0).data(ListedDevicesModel::RunningCommandRole).toInt(), -1);
+        QCOMPARE(shown.index(shown.rowOf(shutDown), 0).data(ListedDevicesModel::RunningCommandRole).toInt(),
+                 -1);
         QCOMPARE(loading.count(), 0);
     }
 

@@ -496,7 +496,8 @@ private slots:
 
         hold.release();
         QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 1, operationTimeLimitMs);
-        QCOMPARE(messages.front().front().toString(), QStringLiteral("Successfully erased simulator with UUID: ") + udid);
+        QCOMPARE(messages.front().front().toString(),
+                 QStringLiteral("Successfully erased simulator with UUID: ") + udid);
         QVERIFY(cardOf(udid));
         QVERIFY(!showsCommandProgress(cardOf(udid)));
         QVERIFY(!accessibleDescription(cardOf(udid)).contains(QStringLiteral("Erasing")));
