@@ -117,34 +117,121 @@ ListView {
         }
     }
 
-    // The filter between the list and the devices passes a moved row on as a change of the whole
-    // layout, on which the view builds every card anew and the focus would land on whichever device
-    // now has the focused card's row. The focus goes back to the device's own card, at its place.
-    property string focusedUdid: ""
-    property real focusedCardOffset: 0
+    // The list keeps the user's place whenever it is shown anew: a listing that the user waits for
+    // hides it behind the page's progress indicator and then hands it a whole new list, and the filter
+    // between the list and the devices passes a moved row on as a change of the whole layout. On
+    // either the view builds every card anew, at the top, and the focus would be lost or land on
+    // whichever device now has the focused card's row. The device that the user was on comes back at
+    // its place on the screen instead, with the focus if the list had it; where that device has
+    // gone, the card nearest its row does. The place is the focused card's, or else the top card's.
+    property string _placeUdid: ""
+    property int _placeRow: -1
+    property real _placeOffset: 0
+    property bool _placeHadFocus: false
+    // The device whose card has the focus while the list shows, or empty: a newer Qt may take the
+    // focus from the list as it hides, before the list hears that it does.
+    property string _focusedUdid: ""
+
+    onVisibleChanged: visible ? restorePlace() : keepPlace()
+
+    // The cards that the view has just made lay their texts out over the next frames, which grows
+    // them, and those above the device push it down: the device stays pinned at its place until the
+    // user moves the view or the focus, or its card goes back to the view's pool.
+    property SimulatorCard _pinnedCard: null
+
+    onMovementStarted: _pinnedCard = null
+
+    Connections {
+        target: list._pinnedCard
+        function onYChanged() {
+            list.contentY = list._pinnedCard.y - list._placeOffset
+        }
+        function onIsPooledChanged() {
+            list._pinnedCard = null
+        }
+    }
+
+    Connections {
+        target: list.Window.window
+        function onActiveFocusItemChanged() {
+            if (list.visible)
+                list._focusedUdid = list.focusedCard()?.udid ?? ""
+        }
+    }
 
     Connections {
         target: list.model
+        enabled: list.visible
         function onLayoutAboutToBeChanged() {
-            const card = list.currentItem as SimulatorCard
-            list.focusedUdid = list.activeFocus && card ? card.udid : ""
-            list.focusedCardOffset = card ? card.y - list.contentY : 0
+            list.keepPlace()
         }
         function onLayoutChanged() {
-            if (list.focusedUdid === "")
-                return
-            const row = list.pageState.shownSimulators.rowOf(list.focusedUdid)
-            list.focusedUdid = ""
-            if (row < 0)
-                return
-            list.currentIndex = row
-            list.forceLayout()
-            const card = list.itemAtIndex(row) as SimulatorCard
-            if (!card)
-                return
-            list.contentY = card.y - list.focusedCardOffset
-            card.focusCard()
+            list.restorePlace()
         }
+        function onModelAboutToBeReset() {
+            list.keepPlace()
+        }
+        function onModelReset() {
+            list.restorePlace()
+        }
+    }
+
+    // The card that holds the focus, or null.
+    function focusedCard(): SimulatorCard {
+        let item = list.activeFocus ? list.Window.activeFocusItem : null
+        while (item && item.parent !== list.contentItem)
+            item = item.parent
+        return item as SimulatorCard
+    }
+
+    function keepPlace() {
+        _pinnedCard = null
+        const focused = focusedCard() ?? (list.visible ? null : cardOf(_focusedUdid))
+        const card = focused ?? list.itemAt(list.width / 2, list.contentY) as SimulatorCard
+        _placeUdid = card ? card.udid : ""
+        _placeRow = card ? card.index : -1
+        _placeOffset = card ? card.y - list.contentY : 0
+        _placeHadFocus = focused !== null
+        // Hidden, the list would still take the keys: Return would boot a device that nobody sees.
+        if (_placeHadFocus && !list.visible)
+            list.focus = false
+    }
+
+    function restorePlace() {
+        if (_placeRow < 0)
+            return
+        const found = pageState.shownSimulators.rowOf(_placeUdid)
+        const row = found >= 0 ? found : Math.min(_placeRow, count - 1)
+        _placeRow = -1
+        if (row < 0)
+            return
+        currentIndex = row
+        positionViewAtIndex(row, ListView.Beginning)
+        forceLayout()
+        const card = itemAtIndex(row) as SimulatorCard
+        if (!card)
+            return
+        _pinnedCard = card
+        contentY = card.y - _placeOffset
+        // Unless the user has put the focus elsewhere meanwhile.
+        if (_placeHadFocus && focusIsAboveTheList())
+            card.focusCard()
+    }
+
+    function cardOf(udid: string): SimulatorCard {
+        return udid === "" ? null : itemAtIndex(pageState.shownSimulators.rowOf(udid)) as SimulatorCard
+    }
+
+    // Where the focus goes when the list lets it go: to the focus scope that holds the list, or
+    // nowhere.
+    function focusIsAboveTheList(): bool {
+        const focused = list.Window.activeFocusItem
+        if (!focused || list.activeFocus)
+            return true
+        for (let item = list.parent; item; item = item.parent)
+            if (item === focused)
+                return true
+        return false
     }
 
     // A card can grow after the view has placed it, once its texts are laid out: a long name that
@@ -173,6 +260,7 @@ ListView {
     // Scrolls the card into view first, so that it exists to take the focus. Cards far away are placed
     // by estimated heights; once they are laid out, a second pass puts the card wholly in view.
     function focusCardAt(row: int) {
+        _pinnedCard = null
         const target = row < 0 || row >= count ? count - 1 : row
         positionViewAtIndex(target, ListView.Contain)
         forceLayout()

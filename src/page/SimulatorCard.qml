@@ -6,7 +6,7 @@ import Velkaro
 import Velkaro.Material
 
 // One device on the page: its name, identifier and state, the favourite heart and Boot, and while a
-// boot of the device runs, a small progress indicator at Boot. A secondary click (a Control-click on
+// boot or another command of the user's runs on the device, a small progress indicator at Boot. A secondary click (a Control-click on
 // a Mac, which Qt delivers as one), Shift+F10 or the Menu key asks for the card's menu, which the
 // list keeps for all its cards.
 // It keeps nothing of its own; everything comes from the device's row of the list.
@@ -27,10 +27,31 @@ Item {
     required property bool isFavorite
     required property bool isBooted
     required property bool isBooting
+    // A DeviceVerb, or -1 while no command other than a boot runs on the device.
+    required property int runningCommand
     property bool isPooled: false
     // A NUL in a name would end it early for a screen reader, whose bridges pass C strings, and
     // shows as nothing: the name shows and reads with the visible symbol for NUL in its place.
     readonly property string shownName: card.name.replace(/\u0000/g, "\u2400")
+
+    // What runs on the device, as a screen reader says it; empty while nothing does.
+    readonly property string runningText: {
+        if (card.isBooting)
+            return qsTr("Booting…")
+        switch (card.runningCommand) {
+        case DeviceVerb.ShutDown:
+            return qsTr("Shutting down…")
+        case DeviceVerb.Rename:
+            return qsTr("Renaming…")
+        case DeviceVerb.Duplicate:
+            return qsTr("Duplicating…")
+        case DeviceVerb.Erase:
+            return qsTr("Erasing…")
+        case DeviceVerb.Remove:
+            return qsTr("Deleting…")
+        }
+        return ""
+    }
 
     signal favoriteToggled(string udid)
     signal bootRequested(string udid)
@@ -142,7 +163,7 @@ Item {
             title: card.shownName
             Accessible.name: card.shownName
             Accessible.description: "UUID: " + card.udid + ", State: " + card.state
-                                    + (card.isBooting ? ", " + qsTr("Booting…") : "")
+                                    + (card.runningText !== "" ? ", " + card.runningText : "")
 
             supporting: [
                 SupportingText {
@@ -185,9 +206,10 @@ Item {
                 }
             }
 
-            // While a boot runs, a small indicator turns just under Boot, in the card's free corner:
-            // beside the button rather than before it, so that no text of the card moves or wraps
-            // anew when a boot starts or ends. Boot stays pressable: a second press is a second boot.
+            // While a boot or another command runs, a small indicator turns just under Boot, in the
+            // card's free corner: beside the button rather than before it, so that no text of the card
+            // moves or wraps anew when a command starts or ends. Boot stays pressable: a second press
+            // is a second boot.
             Item {
                 implicitWidth: bootButton.implicitWidth
                 implicitHeight: bootButton.implicitHeight
@@ -200,17 +222,17 @@ Item {
                     onClicked: card.bootRequested(card.udid)
                 }
 
-                // Made while a boot runs only: a card's first frame has no use for it.
+                // Made while a command runs only: a card's first frame has no use for it.
                 DeferredPart {
                     x: bootButton.x + (bootButton.width - width) / 2
                     y: bootButton.y + bootButton.height + 4
                     width: 20
                     height: 20
-                    needed: card.isBooting
+                    needed: card.runningText !== ""
 
                     CircularProgressIndicator {
-                        objectName: "bootProgress"
-                        Accessible.name: qsTr("Booting…")
+                        objectName: card.isBooting ? "bootProgress" : "commandProgress"
+                        Accessible.name: card.runningText
                     }
                 }
             }

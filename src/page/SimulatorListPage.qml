@@ -126,7 +126,7 @@ Item {
     }
 
     // The body that the state calls for: each is made when the state comes to it and goes when the
-    // state moves on. The loading and placeholder bodies are declared in place. The failed and
+    // state moves on, but for the listed body, which stays hidden. The loading and placeholder bodies are declared in place. The failed and
     // listed bodies are files of their own that their DeferredParts load by name, so that their
     // types, and all that they name, are read when first needed rather than before the first frame:
     // declared in place, those of the two bodies, the search bar and the dialogs came to 20 million
@@ -206,10 +206,14 @@ Item {
             }
         }
 
+        // Kept once made, and only hidden while another body shows, so that the list comes back
+        // where the user left it (DeviceCardList.qml keeps the place).
         DeferredPart {
             id: listedBody
             anchors.fill: parent
             needed: listState.bodyState === SimulatorListPageState.Listed
+            keptOnceMade: true
+            visible: needed
             source: "DeviceCardList.qml"
             page: page
         }

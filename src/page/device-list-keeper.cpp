@@ -54,6 +54,14 @@ QCoro::Task<> DeviceListKeeper::list()
     followUpChangesMissed();
 }
 
+QCoro::Task<> DeviceListKeeper::listInPlace()
+{
+    if (m_shown == Shown::List && m_userListingsRunning == 0)
+        co_await followUp();
+    else
+        co_await list();
+}
+
 std::vector<simctl::SimulatorDevice>
 DeviceListKeeper::shownDevicesOf(const simctl::ListingOutput& output) const
 {
@@ -136,7 +144,7 @@ void DeviceListKeeper::followDeviceSet()
 
 void DeviceListKeeper::onFollowUpDue()
 {
-    if (m_isFollowingUp || m_userListingsRunning > 0 || m_shown == Shown::Progress) {
+    if (m_followUpsRunning > 0 || m_userListingsRunning > 0 || m_shown == Shown::Progress) {
         m_followUpMissed = true;
         return;
     }
@@ -148,18 +156,18 @@ void DeviceListKeeper::onFollowUpDue()
 QCoro::Task<> DeviceListKeeper::followUp()
 {
     const Ticket listing = nextTicket();
-    m_isFollowingUp = true;
+    ++m_followUpsRunning;
     const QPointer<DeviceListKeeper> self(this);
     try {
         const simctl::ListingOutput output = co_await m_lister.list();
         if (!self)
             co_return;
-        m_isFollowingUp = false;
+        --m_followUpsRunning;
         finishFollowUp(listing, shownDevicesOf(output));
     } catch (const std::exception& failure) {
         if (!self)
             co_return;
-        m_isFollowingUp = false;
+        --m_followUpsRunning;
         reportFailure(failure);
     }
     followUpChangesMissed();
@@ -177,7 +185,7 @@ void DeviceListKeeper::finishFollowUp(Ticket listing, const std::vector<simctl::
 // after every change heard.
 void DeviceListKeeper::followUpChangesMissed()
 {
-    if (!m_followUpMissed || m_isFollowingUp || m_userListingsRunning > 0 || m_shown != Shown::List)
+    if (!m_followUpMissed || m_followUpsRunning > 0 || m_userListingsRunning > 0 || m_shown != Shown::List)
         return;
     m_followUpMissed = false;
     if (m_followUpSchedule && m_followUpSchedule->changesHeard() > m_changesHeardByShownList)

@@ -20,9 +20,10 @@
 #include <vector>
 
 // Keeps the page's list true: the listings that the user waits for (the start, refresh, after a
-// command) and quiet follow-ups while the devices change elsewhere (Xcode, a terminal, a boot's
-// later stages). Follow-ups show no progress and no error view (a failure goes to the console and
-// leaves the list as it was), and bring the list up to date in place. One runs at a time.
+// boot) and quiet follow-ups, after the user's other commands and while the devices change
+// elsewhere (Xcode, a terminal, a boot's later stages). Follow-ups show no progress and no error
+// view (a failure goes to the console and leaves the list as it was), and bring the list up to date
+// in place. Of those that the device set calls for, one runs at a time.
 //
 // Listings overlap, and the newest to start wins: one that ends after a later-started one has ended
 // would show older states than the page already shows, so it changes nothing.
@@ -35,6 +36,11 @@ public:
 
     // A listing that the user waits for.
     QCoro::Task<> list();
+    // A listing after a command of the user's that changed the devices: where the list shows, it
+    // takes them in place, quietly, as a follow-up does; where it does not (a failure shows, or a
+    // listing that the user waits for runs), the user waits for this one too. Ends when the listing
+    // has.
+    QCoro::Task<> listInPlace();
 
     // Set while a listing that the user waits for has run longer than a listing should.
     [[nodiscard]] bool isSlow() const { return m_isSlow; }
@@ -97,7 +103,9 @@ private:
     // Made once a device set exists; until then nothing is watched and nothing polls.
     FollowUpSchedule* m_followUpSchedule = nullptr;
     std::chrono::milliseconds m_followUpQuietPeriod = FollowUpSchedule::defaultQuietPeriod;
-    bool m_isFollowingUp = false;
+    // Follow-ups that have not ended. Those that the device set calls for wait for them; one after a
+    // command runs at once, beside any, since one that started before the command may not see it.
+    int m_followUpsRunning = 0;
     // A follow-up came due while it could not run: while another ran or the user waited for one.
     bool m_followUpMissed = false;
 };

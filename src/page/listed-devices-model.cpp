@@ -52,6 +52,10 @@ QVariant ListedDevicesModel::data(const QModelIndex& index, int role) const
         return readsBooted(device.state);
     case IsBootingRole:
         return m_bootsInFlight.contains(device.udid);
+    case RunningCommandRole: {
+        const auto commands = m_commandsInFlight.constFind(device.udid);
+        return commands == m_commandsInFlight.cend() ? -1 : static_cast<int>(commands->last());
+    }
     default:
         return {};
     }
@@ -67,6 +71,7 @@ QHash<int, QByteArray> ListedDevicesModel::roleNames() const
         {IsBootedRole, "isBooted"},
         {IsBootingRole, "isBooting"},
         {DeviceNameRole, "deviceName"},
+        {RunningCommandRole, "runningCommand"},
     };
 }
 
@@ -81,6 +86,14 @@ bool ListedDevicesModel::isBooted(const QString& udid) const
     return std::any_of(m_devices.cbegin(), m_devices.cend(), [&](const simctl::SimulatorDevice& device) {
         return device.udid == udid && readsBooted(device.state);
     });
+}
+
+QString ListedDevicesModel::nameOf(const QString& udid) const
+{
+    const auto device =
+        std::find_if(m_devices.cbegin(), m_devices.cend(),
+                     [&](const simctl::SimulatorDevice& listed) { return listed.udid == udid; });
+    return device == m_devices.cend() ? QString() : device->name;
 }
 
 void ListedDevicesModel::replace(std::vector<simctl::SimulatorDevice> devices)
@@ -208,7 +221,7 @@ void ListedDevicesModel::putFavoritesFirst()
 void ListedDevicesModel::bootStarted(const QString& udid)
 {
     if (m_bootsInFlight[udid]++ == 0)
-        announceBooting(udid);
+        announceForDevice(udid, IsBootingRole);
 }
 
 void ListedDevicesModel::bootEnded(const QString& udid)
@@ -219,12 +232,28 @@ void ListedDevicesModel::bootEnded(const QString& udid)
     if (--*boots > 0)
         return;
     m_bootsInFlight.erase(boots);
-    announceBooting(udid);
+    announceForDevice(udid, IsBootingRole);
 }
 
-void ListedDevicesModel::announceBooting(const QString& udid)
+void ListedDevicesModel::commandStarted(simctl::DeviceVerb verb, const QString& udid)
+{
+    m_commandsInFlight[udid].append(verb);
+    announceForDevice(udid, RunningCommandRole);
+}
+
+void ListedDevicesModel::commandEnded(simctl::DeviceVerb verb, const QString& udid)
+{
+    const auto commands = m_commandsInFlight.find(udid);
+    if (commands == m_commandsInFlight.end() || !commands->removeOne(verb))
+        return;
+    if (commands->isEmpty())
+        m_commandsInFlight.erase(commands);
+    announceForDevice(udid, RunningCommandRole);
+}
+
+void ListedDevicesModel::announceForDevice(const QString& udid, int role)
 {
     for (size_t row = 0; row < m_devices.size(); ++row)
         if (m_devices[row].udid == udid)
-            announceChange(row, {IsBootingRole});
+            announceChange(row, {role});
 }

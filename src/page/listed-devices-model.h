@@ -3,6 +3,7 @@
 #pragma once
 
 #include "favorites/favorite-set.h"
+#include "simctl/device-command.h"
 #include "simctl/simulator-device.h"
 
 #include <QAbstractListModel>
@@ -11,8 +12,8 @@
 #include <vector>
 
 // The listed devices as QML sees them. A listing hands over a whole new list, or brings the list up
-// to date in place; a heart flips one record's mark in place. Boots in progress are kept apart from
-// the records, so that a new list keeps them.
+// to date in place; a heart flips one record's mark in place. Boots and the user's other commands in
+// progress are kept apart from the records, so that a new list keeps them.
 class ListedDevicesModel : public QAbstractListModel {
     Q_OBJECT
     // Known to QML's tools as the type of the page state's list, never made from QML.
@@ -27,7 +28,10 @@ public:
         IsBootedRole,
         IsBootingRole,
         // The device's own name, without the runtime that the listed name carries in parentheses.
-        DeviceNameRole
+        DeviceNameRole,
+        // The verb (simctl::DeviceVerb) of the latest-started command other than a boot that runs on
+        // the device, or -1 while none does.
+        RunningCommandRole
     };
     Q_ENUM(Role)
 
@@ -41,6 +45,8 @@ public:
     [[nodiscard]] bool isEmpty() const { return m_devices.empty(); }
     [[nodiscard]] bool contains(const QString& udid) const;
     [[nodiscard]] bool isBooted(const QString& udid) const;
+    // The device's listed name; empty where none is listed.
+    [[nodiscard]] QString nameOf(const QString& udid) const;
 
     void replace(std::vector<simctl::SimulatorDevice> devices);
     // Brings the list to these devices without moving a row: what the user is looking at stays
@@ -57,13 +63,18 @@ public:
     // A boot of this device has started or ended; its rows show it booting while any runs.
     void bootStarted(const QString& udid);
     void bootEnded(const QString& udid);
+    // A command other than a boot has started or ended on this device; its rows show it running
+    // while it runs.
+    void commandStarted(simctl::DeviceVerb verb, const QString& udid);
+    void commandEnded(simctl::DeviceVerb verb, const QString& udid);
 
 private:
     void removeDevicesMissingFrom(const std::vector<simctl::SimulatorDevice>& devices);
     void takeChangedFields(size_t row, simctl::SimulatorDevice device);
     void announceChange(size_t row, const QList<int>& roles);
-    void announceBooting(const QString& udid);
+    void announceForDevice(const QString& udid, int role);
 
     std::vector<simctl::SimulatorDevice> m_devices;
-    QHash<QString, int> m_bootsInFlight; // by device identifier
+    QHash<QString, int> m_bootsInFlight;                          // by device identifier
+    QHash<QString, QList<simctl::DeviceVerb>> m_commandsInFlight; // by device, in the order started
 };

@@ -4,6 +4,7 @@
 
 #include "favorites/favorite-simulators.h"
 #include "page/follow-up-schedule.h"
+#include "simctl/device-life.h"
 #include "simctl/settling-lister.h"
 
 #include <chrono>
@@ -22,4 +23,6 @@ struct PageTimings {
     std::chrono::milliseconds slowListingNoticeDelay{10'000};
     // The pause before a listing is looked at again while the simulator service settles.
     std::chrono::milliseconds settlingPause = simctl::SettlingLister::defaultSettlingPause;
+    // How long each run of a command of the user's other than a boot may take before it is ended.
+    std::chrono::milliseconds commandTimeLimit = simctl::defaultCommandTimeLimit;
 };

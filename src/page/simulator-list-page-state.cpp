@@ -24,6 +24,9 @@ SimulatorListPageState::SimulatorListPageState(QObject* parent)
             &SimulatorListPageState::_showFavoritesNotSaved);
     connect(&_deviceCommands, &DeviceCommands::bootStarted, &_simulators, &ListedDevicesModel::bootStarted);
     connect(&_deviceCommands, &DeviceCommands::bootEnded, &_simulators, &ListedDevicesModel::bootEnded);
+    connect(&_deviceCommands, &DeviceCommands::commandStarted, &_simulators,
+            &ListedDevicesModel::commandStarted);
+    connect(&_deviceCommands, &DeviceCommands::commandEnded, &_simulators, &ListedDevicesModel::commandEnded);
     connect(&_deviceCommands, &DeviceCommands::devicesChanged, this,
             &SimulatorListPageState::fetchSimulators);
     connect(&_deviceCommands, &DeviceCommands::ended, this, &SimulatorListPageState::_showMessage);
@@ -42,6 +45,7 @@ void SimulatorListPageState::_useEnvironment(const PageEnvironment& environment)
     _favoriteSimulators.setStore(environment.store);
     _favoriteSimulators.setWaitLimit(environment.timings.favoritesWaitLimit);
     _listings.setTimings(environment.timings);
+    _deviceCommands.setTimeLimit(environment.timings.commandTimeLimit);
 }
 
 void SimulatorListPageState::classBegin()
@@ -75,6 +79,7 @@ void SimulatorListPageState::run(simctl::DeviceVerb verb, const QString& udid, c
     } else {
         request.udid = udid;
         request.isBooted = _simulators.isBooted(udid);
+        request.listedName = _simulators.nameOf(udid);
         request.name = name.trimmed();
     }
     if (simctl::needsName(verb) && request.name.isEmpty())

@@ -109,7 +109,9 @@ public:
     // where only blanks are left. An erase of a booted device shuts it down first; a deleted device
     // leaves the favourites too. Create makes the device that the New Device form (newDevice)
     // describes, and RemoveUnavailable works on no device in particular: these two read neither
-    // udid nor name.
+    // udid nor name. Any command but a boot brings the list up to date in place, without the page's
+    // progress, and runs one at a time on its device: asked for again while it runs, the page says
+    // that it runs.
     Q_INVOKABLE void run(simctl::DeviceVerb verb, const QString& udid = {}, const QString& name = {});
     Q_INVOKABLE void copyToClipboard(const QString& text);
 
@@ -170,7 +172,7 @@ private:
     // A child of the page state, so that what it makes (the device set's watcher among them) stays
     // in the page's object tree, where tools that inspect a running app look.
     DeviceListKeeper _listings{_favoriteSimulators, this};
-    DeviceCommands _deviceCommands;
+    DeviceCommands _deviceCommands{_listings};
     // Devices that the user made and the list does not hold yet.
     QSet<QString> _awaitedNewDevices;
     NewDeviceForm _newDevice;

@@ -22,6 +22,15 @@ DeviceCommand onDevice(const QString& udid, QStringList arguments, const QString
     return command;
 }
 
+// One run at a time on a device: "An erase of <the device's listed name> is already running.", or of
+// its identifier where the list does not show it.
+DeviceCommand oneAtATime(DeviceCommand command, const QString& what, const DeviceRequest& request)
+{
+    const QString device = request.listedName.isEmpty() ? request.udid : request.listedName;
+    command.alreadyRunning = QStringLiteral("%1 of %2 is already running.").arg(what, device);
+    return command;
+}
+
 DeviceCommand makingDevice(DeviceCommand command)
 {
     command.makesDevice = true;
@@ -56,19 +65,23 @@ DeviceCommand deviceCommand(DeviceVerb verb, const DeviceRequest& request)
         return onDevice(udid, {QStringLiteral("boot"), udid, QStringLiteral("--arch=x86_64")},
                         QStringLiteral("booted"), QStringLiteral("booting"));
     case DeviceVerb::ShutDown:
-        return onDevice(udid, {QStringLiteral("shutdown"), udid}, QStringLiteral("shut down"),
-                        QStringLiteral("shutting down"));
+        return oneAtATime(onDevice(udid, {QStringLiteral("shutdown"), udid}, QStringLiteral("shut down"),
+                                   QStringLiteral("shutting down")),
+                          QStringLiteral("A shutdown"), request);
     case DeviceVerb::Rename:
-        return onDevice(udid, {QStringLiteral("rename"), udid, request.name}, QStringLiteral("renamed"),
-                        QStringLiteral("renaming"));
+        return oneAtATime(onDevice(udid, {QStringLiteral("rename"), udid, request.name},
+                                   QStringLiteral("renamed"), QStringLiteral("renaming")),
+                          QStringLiteral("A rename"), request);
     case DeviceVerb::Duplicate:
-        return makingDevice(onDevice(udid, {QStringLiteral("clone"), udid, request.name},
-                                     QStringLiteral("duplicated"), QStringLiteral("duplicating")));
+        return oneAtATime(makingDevice(onDevice(udid, {QStringLiteral("clone"), udid, request.name},
+                                                QStringLiteral("duplicated"), QStringLiteral("duplicating"))),
+                          QStringLiteral("A duplication"), request);
     case DeviceVerb::Erase:
-        return erase(request);
+        return oneAtATime(erase(request), QStringLiteral("An erase"), request);
     case DeviceVerb::Remove:
-        return onDevice(udid, {QStringLiteral("delete"), udid}, QStringLiteral("deleted"),
-                        QStringLiteral("deleting"));
+        return oneAtATime(onDevice(udid, {QStringLiteral("delete"), udid}, QStringLiteral("deleted"),
+                                   QStringLiteral("deleting")),
+                          QStringLiteral("A deletion"), request);
     case DeviceVerb::Create:
         // Its success names the device that it made, which the tool prints.
         return makingDevice(onDevice(

@@ -18,11 +18,13 @@ Q_NAMESPACE
 enum class DeviceVerb { Boot, ShutDown, Rename, Duplicate, Erase, Remove, Create, RemoveUnavailable };
 Q_ENUM_NS(DeviceVerb)
 
-// What the user gave a command: the device, and what the page knows of it, or the new name of a
-// rename or a duplicate; a create gives the new device's name, device type and runtime.
+// What the user gave a command: the device, and what the page knows of it (its state, the name that
+// the list shows), or the new name of a rename or a duplicate; a create gives the new device's name,
+// device type and runtime.
 struct DeviceRequest {
     QString udid;
     bool isBooted = false;
+    QString listedName;
     QString name;
     QString deviceTypeIdentifier;
     QString runtimeIdentifier;
@@ -40,6 +42,9 @@ struct DeviceCommand {
     QString udid;
     // Its last run makes a device and prints the new device's identifier.
     bool makesDevice = false;
+    // Told instead of a second run of the same command on the same device while the first runs; empty
+    // for a command that may run beside itself (a boot, one on no device in particular).
+    QString alreadyRunning;
 
     // The success, naming the device that the command works on or, where it works on none, the one
     // that it made.

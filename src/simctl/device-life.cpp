@@ -15,10 +15,11 @@ QCoro::Task<QString> printedBy(CommandRunner& runner, CommandLine command)
     co_return result.standardOutput().trimmed();
 }
 
-QCoro::Task<QString> runInTurn(std::vector<CommandLine> runs)
+QCoro::Task<QString> runInTurn(std::vector<CommandLine> runs, std::chrono::milliseconds timeLimit)
 {
     // The user asked for it: closing the window does not take it back.
     CommandRunner runner(CommandRunner::AtQuit::LetCommandFinish);
+    runner.setTimeLimit(timeLimit);
     QString printed;
     for (CommandLine& run : runs)
         printed = co_await printedBy(runner, std::move(run));
@@ -27,10 +28,10 @@ QCoro::Task<QString> runInTurn(std::vector<CommandLine> runs)
 
 } // namespace
 
-QCoro::Task<CommandOutcome> runForUser(DeviceCommand command)
+QCoro::Task<CommandOutcome> runForUser(DeviceCommand command, std::chrono::milliseconds timeLimit)
 {
     std::vector<CommandLine> runs = std::move(command.runs);
-    return outcomeOf(std::move(command), runInTurn(std::move(runs)));
+    return outcomeOf(std::move(command), runInTurn(std::move(runs), timeLimit));
 }
 
 QCoro::Task<CommandOutcome> outcomeOf(DeviceCommand command, QCoro::Task<QString> work)

@@ -8,13 +8,21 @@
 #include <QString>
 #include <qcorotask.h>
 
+#include <chrono>
+
 namespace simctl {
+
+// How long one run of a command that the user asked for may take: an erase of a device that holds
+// much takes minutes, a wedged simulator service for ever.
+inline constexpr std::chrono::milliseconds defaultCommandTimeLimit = std::chrono::minutes(10);
 
 // Runs a command that the user asked for (see device-command.h), each of its runs in turn, to its
 // end even when the window closes. Never throws: a failure becomes an outcome whose message is the
-// command's failure prefix and what the tool wrote on its standard error. A command that makes a
-// device gives the new device's identifier, which the tool prints.
-QCoro::Task<CommandOutcome> runForUser(DeviceCommand command);
+// command's failure prefix and what the tool wrote on its standard error. A run that has not ended
+// within the time limit is ended, its processes with it, and the message then names its command line
+// and the limit. A command that makes a device gives the new device's identifier, which the tool
+// prints.
+QCoro::Task<CommandOutcome> runForUser(DeviceCommand command, std::chrono::milliseconds timeLimit);
 
 // The outcome of a command whose runs a caller of its own makes (the boot, which opens the
 // application that shows simulators after them): the command's success when the work ends, its

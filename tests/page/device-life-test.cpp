@@ -4,6 +4,7 @@
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
 #include "support/page-state-test.h"
+#include "support/process-ends.h"
 #include "support/simulated-tools.h"
 #include "support/time-limits.h"
 
@@ -238,6 +239,96 @@ private slots:
         QCOMPARE(messageOf(page, verb, udid, QStringLiteral("Name")), message);
         QCOMPARE(loading.count(), 0);
         QCOMPARE(created.count(), 0);
+    }
+
+    // While a command runs on a device, the same command on it again runs nothing: the message says
+    // that one runs, naming the device as the list does. The first ends as it would have.
+    void secondIdenticalCommandSaysOneRuns_data()
+    {
+        QTest::addColumn<simctl::DeviceVerb>("verb");
+        QTest::addColumn<QString>("udid");
+        QTest::addColumn<QByteArray>("command"); // the tools' name of it, which holds it
+        QTest::addColumn<QString>("message");    // "%1" is the device's listed name
+        QTest::newRow("erase") << simctl::DeviceVerb::Erase << shutDown << QByteArray("ERASE")
+                               << "An erase of %1 is already running.";
+        QTest::newRow("rename") << simctl::DeviceVerb::Rename << shutDown << QByteArray("RENAME")
+                                << "A rename of %1 is already running.";
+        QTest::newRow("duplicate") << simctl::DeviceVerb::Duplicate << shutDown << QByteArray("CLONE")
+                                   << "A duplication of %1 is already running.";
+        QTest::newRow("delete") << simctl::DeviceVerb::Remove << shutDown << QByteArray("DELETE")
+                                << "A deletion of %1 is already running.";
+        QTest::newRow("shut down") << simctl::DeviceVerb::ShutDown << booted << QByteArray("SHUTDOWN")
+                                   << "A shutdown of %1 is already running.";
+    }
+    void secondIdenticalCommandSaysOneRuns()
+    {
+        QFETCH(simctl::DeviceVerb, verb);
+        QFETCH(QString, udid);
+        QFETCH(QByteArray, command);
+        QFETCH(QString, message);
+        SimulatorListPageState page;
+        listOnce(page);
+        QVERIFY(listed(page, udid));
+        const QString name = listed(page, udid)->name;
+        QFile::remove(log());
+        SimulatedCommandHold hold(m_folder, command.constData(),
+                                  QStringLiteral("held-%1").arg(QTest::currentDataTag()));
+        hold.holdNewRuns();
+        QSignalSpy messages(&page, &SimulatorListPageState::messageShown);
+
+        run(page, verb, udid, QStringLiteral("Name"));
+        QTRY_COMPARE_WITH_TIMEOUT(processIdsIn(hold.heldRecord()).size(), 1, operationTimeLimitMs);
+        run(page, verb, udid, QStringLiteral("Name"));
+        QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 1, operationTimeLimitMs);
+        QCOMPARE(messages.front().front().toString(), message.arg(name));
+
+        hold.release();
+        QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 2, operationTimeLimitMs);
+        QVERIFY2(messages.back().front().toString().startsWith(QStringLiteral("Successfully")),
+                 qPrintable(messages.back().front().toString()));
+        const QString word =
+            command == "CLONE" ? QStringLiteral("clone") : QString::fromLatin1(command).toLower();
+        int runs = 0;
+        for (const QStringList& invocation : loggedInvocations(log()))
+            runs += invocation.value(2) == word;
+        QCOMPARE(runs, 1);
+    }
+
+    // A run that passes the command's time limit is ended, its process with it, and the message names
+    // its command line and the limit, as a listing's does; its device no longer shows it running,
+    // and nothing is listed.
+    void commandPastItsTimeLimitIsEnded_data()
+    {
+        QTest::addColumn<simctl::DeviceVerb>("verb");
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("erase") << simctl::DeviceVerb::Erase << QByteArray("ERASE")
+                               << "Error erasing simulator: xcrun simctl erase " + shutDown;
+        QTest::newRow("rename") << simctl::DeviceVerb::Rename << QByteArray("RENAME")
+                                << "Error renaming simulator: xcrun simctl rename " + shutDown + " Name";
+    }
+    void commandPastItsTimeLimitIsEnded()
+    {
+        QFETCH(simctl::DeviceVerb, verb);
+        QFETCH(QByteArray, command);
+        QFETCH(QString, failure);
+        // The hold never ends by itself: the limit alone ends the run, however slow the machine.
+        m_timings.commandTimeLimit = std::chrono::milliseconds(500);
+        SimulatorListPageState page(environment());
+        listOnce(page);
+        SimulatedCommandHold hold(m_folder, command.constData(),
+                                  QStringLiteral("never-released-%1").arg(QTest::currentDataTag()));
+        hold.holdNewRuns();
+        QSignalSpy loading(&page, &SimulatorListPageState::isLoadingChanged);
+
+        QCOMPARE(messageOf(page, verb, shutDown, QStringLiteral("Name")),
+                 failure + QStringLiteral(", did not answer within 0.5 s, workingDirectory: ") +
+                     QDir::currentPath());
+        QVERIFY(hold.waitUntilEnded());
+        const DeviceFilterModel& shown = *page.shownSimulators();
+        QCOMPARE(shown.index(shown.rowOf(shutDown), 0).data(ListedDevicesModel::RunningCommandRole).toInt(),
+                 -1);
+        QCOMPARE(loading.count(), 0);
     }
 
     // A name of blanks only is no name: nothing runs.

@@ -3,6 +3,7 @@
 #include "page/simulator-list-page-state.h"
 #include "platform/preference-store.h"
 #include "support/captured-stream.h"
+#include "support/listed-devices.h"
 #include "support/quick-items.h"
 #include "support/real-root.h"
 #include "support/simulated-tools.h"
@@ -16,6 +17,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
@@ -203,6 +205,71 @@ private slots:
         QTest::keyClick(m_root.window(), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(message, QStringLiteral("Successfully booted simulator with UUID: ") + udid,
                                   operationTimeLimitMs);
+    }
+
+    // A command on a device far down the list, its card focused from the keyboard or its Boot button
+    // clicked: once the list shows the outcome, the device is at the same place on the screen and its
+    // card has the focus. A boot lists again as the user waits, behind the page's progress indicator;
+    // the user's other commands bring the list up to date in place and never show it.
+    void commandsKeepTheUsersPlace_data()
+    {
+        QTest::addColumn<simctl::DeviceVerb>("verb");
+        QTest::addColumn<bool>("clicked");
+        QTest::newRow("boot, clicked") << simctl::DeviceVerb::Boot << true;
+        QTest::newRow("boot, Return") << simctl::DeviceVerb::Boot << false;
+        QTest::newRow("erase") << simctl::DeviceVerb::Erase << false;
+    }
+    void commandsKeepTheUsersPlace()
+    {
+        QFETCH(simctl::DeviceVerb, verb);
+        QFETCH(bool, clicked);
+        loadRoot();
+        m_root.window()->resize(560, 500);
+        showListed();
+        auto* list = m_root.window()->findChild<QQuickItem*>(QStringLiteral("simulatorList"));
+        // The window takes its new size in a later frame; only then does the list scroll.
+        QTRY_VERIFY_WITH_TIMEOUT(list->height() < list->property("contentHeight").toReal(),
+                                 operationTimeLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(firstEntry(), operationTimeLimitMs);
+        const QStringList states = shownValues(*m_root.pageState(), ListedDevicesModel::StateRole);
+        const qsizetype row = states.lastIndexOf(QStringLiteral("Shutdown"));
+        QVERIFY(row > states.size() / 2);
+        const QString udid = udidAt(static_cast<int>(row));
+        firstEntry()->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_root.window(), Qt::Key_End);
+        for (qsizetype up = row; up < states.size() - 1; ++up)
+            QTest::keyClick(m_root.window(), Qt::Key_Up);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedUdid(), udid, operationTimeLimitMs);
+        QVERIFY(waitUntilLaidOut(m_root.window()));
+        QVERIFY(list->property("contentY").toReal() > 0);
+        const qreal place = cardOf(udid)->mapToScene({}).y();
+        QSignalSpy loading(m_root.pageState(), &SimulatorListPageState::isLoadingChanged);
+        QSignalSpy messages(m_root.pageState(), &SimulatorListPageState::messageShown);
+
+        if (clicked) {
+            QQuickItem* boot = childNamed(cardOf(udid), QStringLiteral("bootButton"));
+            QTest::mouseClick(m_root.window(), Qt::LeftButton, {},
+                              boot->mapToScene(QPointF(boot->width() / 2, boot->height() / 2)).toPoint());
+        } else if (verb == simctl::DeviceVerb::Boot) {
+            QTest::keyClick(m_root.window(), Qt::Key_Return);
+        } else {
+            m_root.pageState()->run(verb, udid);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 1, operationTimeLimitMs);
+        QVERIFY2(messages.front().front().toString().startsWith(QStringLiteral("Successfully")),
+                 qPrintable(messages.front().front().toString()));
+        // The boot's listing has started by the time it tells; the other commands tell once the list
+        // shows what they changed.
+        if (verb == simctl::DeviceVerb::Boot)
+            QTRY_COMPARE_WITH_TIMEOUT(loading.count(), 2, operationTimeLimitMs);
+        else
+            QCOMPARE(loading.count(), 0);
+        QCOMPARE(m_root.pageState()->bodyState(), SimulatorListPageState::BodyState::Listed);
+        QVERIFY(waitUntilLaidOut(m_root.window()));
+        QQuickItem* card = cardOf(udid);
+        QVERIFY(card);
+        QCOMPARE(card->mapToScene({}).y(), place);
+        QVERIFY(card->isAncestorOf(m_root.window()->activeFocusItem()));
     }
 };
 

@@ -77,6 +77,19 @@ private:
         return progress && progress->isVisible();
     }
 
+    static bool showsCommandProgress(QQuickItem* card)
+    {
+        const QQuickItem* progress = childNamed(card, QStringLiteral("commandProgress"));
+        return progress && progress->isVisible();
+    }
+
+    static QString accessibleDescription(QQuickItem* card)
+    {
+        QAccessibleInterface* entry =
+            QAccessible::queryAccessibleInterface(childNamed(card, QStringLiteral("entry")));
+        return entry ? entry->text(QAccessible::Description) : QString();
+    }
+
     // Changes devices as Xcode or a terminal would: each pair of arguments is one whole rewrite.
     static void changeFromOutside(const QStringList& udidsAndStates)
     {
@@ -513,6 +526,34 @@ private slots:
         QTest::qWait(500); // ten quiet periods
         QCOMPARE(listingsRun(), 1);
         QVERIFY2(!errors.text().contains(QStringLiteral("Cannot watch")), qPrintable(errors.text()));
+    }
+
+    // While an erase runs, that card alone shows it running, to a screen reader too, until the list
+    // shows what it changed.
+    void commandProgressShowsOnThatCardWhileItRuns()
+    {
+        startApp();
+        const QString udid = firstDeviceIn(QStringLiteral("Shutdown"));
+        SimulatedCommandHold hold(m_folder, "ERASE", QStringLiteral("erase-held"));
+        hold.holdNewRuns();
+        QSignalSpy messages(m_root.pageState(), &SimulatorListPageState::messageShown);
+
+        m_root.pageState()->run(simctl::DeviceVerb::Erase, udid);
+        QTRY_COMPARE_WITH_TIMEOUT(processIdsIn(hold.heldRecord()).size(), 1, operationTimeLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(showsCommandProgress(cardOf(udid)), operationTimeLimitMs);
+        QVERIFY(accessibleDescription(cardOf(udid)).endsWith(QStringLiteral(", Erasing…")));
+        for (QQuickItem* other : cards())
+            if (other != cardOf(udid))
+                QVERIFY(!showsCommandProgress(other) && !showsBootProgress(other));
+        QCOMPARE(messages.count(), 0);
+
+        hold.release();
+        QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 1, operationTimeLimitMs);
+        QCOMPARE(messages.front().front().toString(),
+                 QStringLiteral("Successfully erased simulator with UUID: ") + udid);
+        QVERIFY(cardOf(udid));
+        QVERIFY(!showsCommandProgress(cardOf(udid)));
+        QVERIFY(!accessibleDescription(cardOf(udid)).contains(QStringLiteral("Erasing")));
     }
 
     // From the press until the outcome, that card alone shows a boot running; Boot stays pressable.
