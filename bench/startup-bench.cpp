@@ -5,14 +5,18 @@
 // show: one with a label, and one with the same devices' names in a list, read from the same tool.
 // Every run is a fresh process, under the benchmarks' fixed environment, and the tool that the
 // app and the floor ask for the devices is the instant stand-in, so that the figures are the app's.
+// Beside them, in this process, the two steps that main.cpp takes before the window.
 #include "child-process.h"
 #include "fixed-environment.h"
 #include "listing-generator.h"
 #include "main/app-start.h"
+#include "main/single-instance.h"
+#include "platform/open-file-limit.h"
 #include "platform/preference-store.h"
 #include "real-root.h"
 #include "run-benchmarks.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -27,6 +31,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -84,11 +89,19 @@ enum class Child { App, AppListed, Floor, FloorListed };
 // The child's whole life: the same steps as main.cpp, ending at the frame that the role waits for.
 int showFirstFrame(int argc, char** argv, Child child)
 {
+    const bool isApp = child == Child::App || child == Child::AppListed;
+    if (isApp)
+        open_file_limit::raiseSoftLimit();
     QGuiApplication app(argc, argv);
+    std::optional<SingleInstance> instance;
+    if (isApp) {
+        nameTheApplication();
+        instance.emplace();
+    }
     PreferenceStore store;
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
-    if (child == Child::App || child == Child::AppListed) {
+    if (isApp) {
         window = startApp(engine, store);
     } else {
         if (child == Child::FloorListed)
@@ -145,6 +158,26 @@ void startup(benchmark::State& state, const char* role)
     state.counters["peak_bytes"] = static_cast<double>(peakBytes);
 }
 
+// The steps that main.cpp takes before the window, alone: the first start's check for a running
+// app (a connect that nobody answers, then listening) and the raise of the open-file limit.
+void singleInstanceCheck(benchmark::State& state)
+{
+    static int argc = 1;
+    static char name[] = "startup-bench";
+    static char* argv[] = {name, nullptr};
+    static const QCoreApplication app(argc, argv);
+    for (auto _ : state) {
+        const SingleInstance instance;
+        benchmark::DoNotOptimize(instance.anotherRuns());
+    }
+}
+
+void openFileLimitRaise(benchmark::State& state)
+{
+    for (auto _ : state)
+        open_file_limit::raiseSoftLimit();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -181,5 +214,9 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("startup-steps/single-instance-check", singleInstanceCheck)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("startup-steps/open-file-limit", openFileLimitRaise)
+        ->Unit(benchmark::kMicrosecond);
     return runRegisteredBenchmarks(argc, argv);
 }
