@@ -67,7 +67,7 @@ Item {
                                 + "-runFirstLaunch). Quit Simulator, restart the service in Terminal, then retry:")
                 case SimulatorListPageState.InstallDeveloperTools:
                     return qsTr("The developer tools are missing: xcrun cannot be run. Install Xcode from the App "
-                                + "Store, or the Command Line Tools in Terminal, then retry:")
+                                + "Store, which brings the simulators, select it in Terminal, then retry:")
                 default:
                     return ""
                 }

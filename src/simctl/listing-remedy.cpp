@@ -45,7 +45,7 @@ std::optional<ListingRemedy> remedyForListingFailure(const std::exception& failu
                              QStringLiteral("killall -9 com.apple.CoreSimulator.CoreSimulatorService")};
     if (const auto* notStarted = dynamic_cast<const CommandStartFailure*>(&failure);
         notStarted && QFileInfo(notStarted->program()).fileName() == QLatin1StringView("xcrun"))
-        return ListingRemedy{ListingTrouble::DeveloperToolsMissing, QStringLiteral("xcode-select --install")};
+        return ListingRemedy{ListingTrouble::DeveloperToolsMissing, selectXcode};
     if (const auto* commandFailure = dynamic_cast<const CommandFailure*>(&failure);
         commandFailure && commandFailure->result())
         return remedyForToolAnswer(*commandFailure->result());

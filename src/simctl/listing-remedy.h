@@ -20,7 +20,8 @@ enum class ListingTrouble {
     LicenseNotAccepted,
     // The simulator service did not answer within the listing's time limit.
     ServiceNotAnswering,
-    // xcrun itself cannot be started: the developer tools are not installed.
+    // xcrun itself cannot be started: the developer tools are not installed. Only Xcode brings the
+    // simulators: the Command Line Tools alone would end in the first trouble.
     DeveloperToolsMissing,
 };
 

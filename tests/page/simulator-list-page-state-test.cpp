@@ -250,7 +250,8 @@ private slots:
             "Error fetching simulators: CommandFailure(xcrun simctl list devices available -j, error: ");
         QVERIFY2(state.errorMessage().startsWith(prefix), qPrintable(state.errorMessage()));
         QCOMPARE(state.errorRemedy(), SimulatorListPageState::ListingRemedy::InstallDeveloperTools);
-        QCOMPARE(state.errorHintCommand(), QStringLiteral("xcode-select --install"));
+        QCOMPARE(state.errorHintCommand(),
+                 QStringLiteral("sudo xcode-select --switch /Applications/Xcode.app"));
     }
 
     void failureAfterSuccessKeepsTheRecordsBehindTheErrorView()
