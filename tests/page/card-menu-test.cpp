@@ -153,6 +153,20 @@ private:
         return found;
     }
 
+    // Picks the menu item of that text from the keyboard (Shift+F10, Down to it, Return) and waits for
+    // the dialog that it opens; null when none opens.
+    QObject* openDialogFromMenu(QQuickItem* card, const QString& item)
+    {
+        QObject* menu = openMenu(card, Opening::ShiftF10);
+        const qsizetype row = texts(menuItems(menu)).indexOf(item);
+        if (row <= 0)
+            return nullptr;
+        for (qsizetype down = 0; down <= row; ++down)
+            QTest::keyClick(m_root.window(), Qt::Key_Down);
+        QTest::keyClick(m_root.window(), Qt::Key_Return);
+        return openDialog();
+    }
+
     void answerDialog(QObject* dialog, Answer answer)
     {
         auto* footer = dialog->property("footer").value<QQuickItem*>();
@@ -391,13 +405,7 @@ private slots:
         startApp();
         const QString udid = firstDeviceIn(item == QStringLiteral("Duplicate…") ? QStringLiteral("Shutdown")
                                                                                 : QStringLiteral("Booted"));
-        QObject* menu = openMenu(cardOf(udid), Opening::ShiftF10);
-        const qsizetype row = texts(menuItems(menu)).indexOf(item);
-        QVERIFY(row > 0);
-        for (qsizetype down = 0; down <= row; ++down)
-            QTest::keyClick(m_root.window(), Qt::Key_Down);
-        QTest::keyClick(m_root.window(), Qt::Key_Return);
-        QObject* dialog = openDialog();
+        QObject* dialog = openDialogFromMenu(cardOf(udid), item);
         QVERIFY(dialog);
         QFile::remove(toolLog());
         QSignalSpy messages(m_root.pageState(), &SimulatorListPageState::messageShown);
@@ -482,13 +490,7 @@ private slots:
         RealRootTest::startApp();
         QTRY_VERIFY_WITH_TIMEOUT(cardOf(udid), operationTimeLimitMs);
         // From the keyboard: the card is taller than the window, its middle out of the pointer's reach.
-        QObject* menu = openMenu(cardOf(udid), Opening::ShiftF10);
-        const qsizetype row = texts(menuItems(menu)).indexOf(item);
-        QVERIFY(row > 0);
-        for (qsizetype down = 0; down <= row; ++down)
-            QTest::keyClick(m_root.window(), Qt::Key_Down);
-        QTest::keyClick(m_root.window(), Qt::Key_Return);
-        QObject* dialog = openDialog();
+        QObject* dialog = openDialogFromMenu(cardOf(udid), item);
         QVERIFY(dialog);
 
         auto* headline = dialog->property("header").value<QQuickItem*>();

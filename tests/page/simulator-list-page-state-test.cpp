@@ -44,6 +44,10 @@ const QByteArray relocationMessage =
     "XPCServices/com.apple.CoreSimulator.CoreSimulatorService.xpc/Contents/MacOS/"
     "com.apple.CoreSimulator.CoreSimulatorService) and version (201.3).\n";
 
+// How the page's error text begins when the listing command could not be started at all.
+const QString startFailurePrefix = QStringLiteral(
+    "Error fetching simulators: CommandFailure(xcrun simctl list devices available -j, error: ");
+
 // One answer of the listing command.
 struct ListingAnswer {
     QByteArray output;
@@ -213,9 +217,7 @@ private slots:
         waitUntilListed(state);
         qputenv("PATH", toolsPath);
         QCOMPARE(state.bodyState(), BodyState::Failed);
-        const QString prefix = QStringLiteral(
-            "Error fetching simulators: CommandFailure(xcrun simctl list devices available -j, error: ");
-        QVERIFY2(state.errorMessage().startsWith(prefix), qPrintable(state.errorMessage()));
+        QVERIFY2(state.errorMessage().startsWith(startFailurePrefix), qPrintable(state.errorMessage()));
         QVERIFY(state.errorMessage().endsWith(QStringLiteral(", workingDirectory: ") + QDir::currentPath() +
                                               ')'));
     }
@@ -246,9 +248,7 @@ private slots:
         waitUntilListed(state);
         qputenv("PATH", toolsPath);
         QCOMPARE(state.bodyState(), BodyState::Failed);
-        const QString prefix = QStringLiteral(
-            "Error fetching simulators: CommandFailure(xcrun simctl list devices available -j, error: ");
-        QVERIFY2(state.errorMessage().startsWith(prefix), qPrintable(state.errorMessage()));
+        QVERIFY2(state.errorMessage().startsWith(startFailurePrefix), qPrintable(state.errorMessage()));
         QCOMPARE(state.errorRemedy(), SimulatorListPageState::ListingRemedy::InstallDeveloperTools);
         QCOMPARE(state.errorHintCommand(),
                  QStringLiteral("sudo xcode-select --switch /Applications/Xcode.app"));
