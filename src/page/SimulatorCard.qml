@@ -6,9 +6,9 @@ import Velkaro
 import Velkaro.Material
 
 // One device on the page: its name, identifier and state, the favourite heart and Boot, and while a
-// boot or another command of the user's runs on the device, a small progress indicator at Boot. A secondary click (a Control-click on
-// a Mac, which Qt delivers as one), Shift+F10 or the Menu key asks for the card's menu, which the
-// list keeps for all its cards.
+// boot or another command of the user's runs on the device, a small progress indicator at Boot. A
+// secondary click (a Control-click on a Mac, which Qt delivers as one), Shift+F10 or the Menu key
+// asks for the card's menu, which the list keeps for all its cards.
 // It keeps nothing of its own; everything comes from the device's row of the list.
 // From the keyboard the card itself takes focus, with Material's focus ring around it: Up and Down,
 // Home and End ask the list to move the focus, Return boots, F flips the heart and Copy copies the
