@@ -126,11 +126,11 @@ Item {
     }
 
     // The body that the state calls for: each is made when the state comes to it and goes when the
-    // state moves on, but for the listed body, which stays hidden. The loading and placeholder bodies are declared in place. The failed and
-    // listed bodies are files of their own that their DeferredParts load by name, so that their
-    // types, and all that they name, are read when first needed rather than before the first frame:
-    // declared in place, those of the two bodies, the search bar and the dialogs came to 20 million
-    // instructions more at the first frame (13 %).
+    // state moves on, but for the listed body, which stays, hidden. The loading and placeholder
+    // bodies are declared in place. The failed and listed bodies are files of their own that their
+    // DeferredParts load by name, so that their types, and all that they name, are read when first
+    // needed rather than before the first frame: declared in place, those of the two bodies, the
+    // search bar and the dialogs came to 20 million instructions more at the first frame (13 %).
     Item {
         id: body
         objectName: "body"

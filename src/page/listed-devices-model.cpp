@@ -75,10 +75,17 @@ QHash<int, QByteArray> ListedDevicesModel::roleNames() const
     };
 }
 
+const simctl::SimulatorDevice* ListedDevicesModel::firstListed(const QString& udid) const
+{
+    const auto device =
+        std::find_if(m_devices.cbegin(), m_devices.cend(),
+                     [&](const simctl::SimulatorDevice& listed) { return listed.udid == udid; });
+    return device == m_devices.cend() ? nullptr : &*device;
+}
+
 bool ListedDevicesModel::contains(const QString& udid) const
 {
-    return std::any_of(m_devices.cbegin(), m_devices.cend(),
-                       [&](const simctl::SimulatorDevice& device) { return device.udid == udid; });
+    return firstListed(udid) != nullptr;
 }
 
 bool ListedDevicesModel::isBooted(const QString& udid) const
@@ -90,10 +97,8 @@ bool ListedDevicesModel::isBooted(const QString& udid) const
 
 QString ListedDevicesModel::nameOf(const QString& udid) const
 {
-    const auto device =
-        std::find_if(m_devices.cbegin(), m_devices.cend(),
-                     [&](const simctl::SimulatorDevice& listed) { return listed.udid == udid; });
-    return device == m_devices.cend() ? QString() : device->name;
+    const simctl::SimulatorDevice* device = firstListed(udid);
+    return device ? device->name : QString();
 }
 
 void ListedDevicesModel::replace(std::vector<simctl::SimulatorDevice> devices)

@@ -69,6 +69,8 @@ public:
     void commandEnded(simctl::DeviceVerb verb, const QString& udid);
 
 private:
+    // The first record of the device, or null where none is listed.
+    [[nodiscard]] const simctl::SimulatorDevice* firstListed(const QString& udid) const;
     void removeDevicesMissingFrom(const std::vector<simctl::SimulatorDevice>& devices);
     void takeChangedFields(size_t row, simctl::SimulatorDevice device);
     void announceChange(size_t row, const QList<int>& roles);
