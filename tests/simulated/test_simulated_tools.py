@@ -901,7 +901,8 @@ class InstallTest(AppsTestCase):
         self.write(os.path.join(first["data"], "Documents", "kept.txt"), b"written by the app")
         self.write(os.path.join(first["group.example"], "shared.txt"), b"shared")
         self.make_app("Notes", "com.example.notes", "--version", "2.0", "--groups", "group.example")
-        self.assertAnswer(self.xcrun(["simctl", "install", BOOTED_WITH_APPS, bundle]), 0)
+        # With a trailing slash, as a folder dropped on a terminal gives its path.
+        self.assertAnswer(self.xcrun(["simctl", "install", BOOTED_WITH_APPS, bundle + "/"]), 0)
         second = {kind: self.container(BOOTED_WITH_APPS, "com.example.notes", kind) for kind in first}
         old_containers = (os.path.dirname(first["app"]), first["data"])
         self.assertFalse({os.path.dirname(second["app"]), second["data"]} & set(old_containers))
