@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -115,9 +116,17 @@ SharedContainers sharedContainersOf(const QString& deviceFolder)
                             containersByIdentifier(deviceFolder, groupContainers)};
 }
 
+// The user's language's order; English's where the process was given no language (the C locale,
+// whose order is the characters' codes, numbers and all).
+QLocale sortingLocale()
+{
+    const QLocale locale;
+    return locale.language() == QLocale::C ? QLocale(QLocale::English) : locale;
+}
+
 void sortAsAPersonDoes(std::vector<InstalledApp>& apps)
 {
-    QCollator collator;
+    QCollator collator(sortingLocale());
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
     std::stable_sort(
