@@ -189,7 +189,7 @@ void PropertyListTest::readsFilesOfRegularSizeOnly_data()
     QTest::newRow("an empty file") << QByteArray() << false;
     // Larger than any Info.plist or device.plist: a dictionary padded with whitespace past 8 MiB.
     QByteArray padded = support::xmlPropertyList(QVariantMap{{"name", QString("iPhone")}});
-    padded.insert(padded.indexOf("<plist"), QByteArray(8 * 1024 * 1024, ' '));
+    padded.insert(padded.indexOf("<plist"), QByteArray(qsizetype{8} * 1024 * 1024, ' '));
     QTest::newRow("a file too large") << padded << false;
 }
 

@@ -37,7 +37,8 @@ std::optional<std::uint64_t> bigEndian(QByteArrayView bytes, std::size_t at, std
         return std::nullopt;
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < size; ++i)
-        value = (value << 8) | static_cast<std::uint8_t>(bytes[static_cast<qsizetype>(at + i)]);
+        value = (value << 8) |
+                static_cast<std::uint8_t>(bytes[static_cast<qsizetype>(at) + static_cast<qsizetype>(i)]);
     return value;
 }
 
@@ -48,8 +49,8 @@ std::optional<Layout> layoutOf(QByteArrayView bytes)
         return std::nullopt;
     const std::size_t trailer = size - trailerSize;
     Layout layout;
-    layout.offsetSize = static_cast<std::uint8_t>(bytes[static_cast<qsizetype>(trailer + 6)]);
-    layout.referenceSize = static_cast<std::uint8_t>(bytes[static_cast<qsizetype>(trailer + 7)]);
+    layout.offsetSize = static_cast<std::uint8_t>(bytes[static_cast<qsizetype>(trailer) + 6]);
+    layout.referenceSize = static_cast<std::uint8_t>(bytes[static_cast<qsizetype>(trailer) + 7]);
     const auto objectCount = bigEndian(bytes, trailer + 8, 8);
     const auto rootObject = bigEndian(bytes, trailer + 16, 8);
     const auto offsetTable = bigEndian(bytes, trailer + 24, 8);
