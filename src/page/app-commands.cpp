@@ -11,6 +11,7 @@
 #include "simctl/device-set-watcher.h"
 
 #include <QCoroFuture>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStringList>
@@ -126,7 +127,8 @@ QCoro::Task<> AppCommands::runCommand(apps::AppVerb verb, apps::AppRequest reque
 
 QCoro::Task<> AppCommands::install(QString udid, QString path, bool deviceIsBooted)
 {
-    const QFileInfo file(path);
+    // A dropped folder's path ends with a slash.
+    const QFileInfo file(QDir::cleanPath(path));
     if (file.suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0 && file.isDir()) {
         co_await installBundle(std::move(udid), file.absoluteFilePath(), deviceIsBooted);
         co_return;
