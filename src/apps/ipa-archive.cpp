@@ -75,7 +75,8 @@ QCoro::Task<UnpackedIpa> unpackIpa(QString archive)
         throw Failure(QStringLiteral("“%1” could not be unpacked: %2").arg(shownName(archive), folder->errorString()));
     CommandRunner runner;
     runner.setTimeLimit(simctl::defaultCommandTimeLimit);
-    co_await runner.run(unzipCommandLine(archive, folder->path()));
+    CommandLine unzip = unzipCommandLine(archive, folder->path());
+    co_await runner.run(std::move(unzip));
     refuseWhatLeadsOutside(archive, folder->path());
     co_return UnpackedIpa(folder, theOneApp(archive, folder->path()));
 }

@@ -44,11 +44,12 @@ QString devicesNamedBy(const QStringList& platforms)
 }
 
 // The app as the disk has it now, read off this thread.
-QCoro::Task<std::optional<apps::InstalledApp>> appOnDiskNow(QString udid, QString bundleIdentifier)
+QFuture<std::optional<apps::InstalledApp>> appOnDiskNow(const QString& udid, const QString& bundleIdentifier)
 {
-    const QString deviceFolder = simctl::deviceSetFolder() + QLatin1Char('/') + udid;
-    co_return co_await QtConcurrent::run(
-        [deviceFolder, bundleIdentifier] { return apps::appOnDisk(deviceFolder, bundleIdentifier); });
+    return QtConcurrent::run(
+        [deviceFolder = simctl::deviceSetFolder() + QLatin1Char('/') + udid, bundleIdentifier] {
+            return apps::appOnDisk(deviceFolder, bundleIdentifier);
+        });
 }
 
 QString notInstalled(const QString& bundleIdentifier)
@@ -88,7 +89,8 @@ AppCommands::AppCommands(DeviceCommands& devices, QObject* parent)
 QCoro::Task<> AppCommands::run(apps::AppVerb verb, apps::AppRequest request, bool deviceIsBooted)
 {
     if (verb == apps::AppVerb::Install) {
-        co_await install(request.udid, request.bundlePath, deviceIsBooted);
+        QCoro::Task<> installing = install(request.udid, request.bundlePath, deviceIsBooted);
+        co_await std::move(installing);
         co_return;
     }
     if (verb == apps::AppVerb::Terminate && !deviceIsBooted) {
@@ -130,7 +132,8 @@ QCoro::Task<> AppCommands::install(QString udid, QString path, bool deviceIsBoot
     // A dropped folder's path ends with a slash.
     const QFileInfo file(QDir::cleanPath(path));
     if (file.suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0 && file.isDir()) {
-        co_await installBundle(std::move(udid), file.absoluteFilePath(), deviceIsBooted);
+        QCoro::Task<> installing = installBundle(std::move(udid), file.absoluteFilePath(), deviceIsBooted);
+        co_await std::move(installing);
         co_return;
     }
     if (file.suffix().compare(QLatin1String("ipa"), Qt::CaseInsensitive) != 0 || !file.isFile()) {
@@ -142,7 +145,8 @@ QCoro::Task<> AppCommands::install(QString udid, QString path, bool deviceIsBoot
     std::optional<apps::UnpackedIpa> unpacked;
     QString failure;
     try {
-        unpacked = co_await apps::unpackIpa(file.absoluteFilePath());
+        QCoro::Task<apps::UnpackedIpa> unpacking = apps::unpackIpa(file.absoluteFilePath());
+        unpacked = co_await std::move(unpacking);
     } catch (const CommandFailure& unzipFailure) {
         failure = simctl::failedOutcome(QStringLiteral("Error unpacking “%1”: ").arg(shownName(path)), unzipFailure)
                       .message;
@@ -156,7 +160,8 @@ QCoro::Task<> AppCommands::install(QString udid, QString path, bool deviceIsBoot
         co_return;
     }
     // The unpacked folder lives until the install has ended.
-    co_await installBundle(std::move(udid), unpacked->appFolder(), deviceIsBooted);
+    QCoro::Task<> installing = installBundle(std::move(udid), unpacked->appFolder(), deviceIsBooted);
+    co_await std::move(installing);
 }
 
 QCoro::Task<> AppCommands::installBundle(QString udid, QString appFolder, bool deviceIsBooted)
@@ -188,9 +193,10 @@ QCoro::Task<> AppCommands::openFolder(QString udid, QString bundleIdentifier, Fo
         emit ended(notInstalled(bundleIdentifier));
         co_return;
     }
-    const auto [folder, missing] = folderOf(*app, which, groupIdentifier);
+    const std::pair<QString, QString> found = folderOf(*app, which, groupIdentifier);
+    const QString folder = found.first;
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        emit ended(missing);
+        emit ended(found.second);
         co_return;
     }
     QString failure;
@@ -219,12 +225,14 @@ QCoro::Task<> AppCommands::clearData(QString udid, QString bundleIdentifier, boo
     const std::optional<apps::InstalledApp> app = co_await appOnDiskNow(udid, bundleIdentifier);
     if (!self)
         co_return;
-    if (!app)
+    if (!app) {
         emit ended(notInstalled(bundleIdentifier));
-    else if (app->dataContainer.isEmpty())
+    } else if (app->dataContainer.isEmpty()) {
         emit ended(QStringLiteral("“%1” has no data to clear on this simulator.").arg(app->displayName));
-    else
-        co_await clearContainer(*app, udid, deviceIsBooted);
+    } else {
+        QCoro::Task<> clearingContainer = clearContainer(*app, udid, deviceIsBooted);
+        co_await std::move(clearingContainer);
+    }
     if (self)
         m_clearing.erase(clearing);
 }
@@ -248,8 +256,9 @@ QCoro::Task<> AppCommands::clearContainer(apps::InstalledApp app, QString udid, 
             co_return;
         }
     }
-    const QStringList failures =
-        co_await QtConcurrent::run([container = app.dataContainer] { return apps::clearDataContainer(container); });
+    QFuture<QStringList> clearing =
+        QtConcurrent::run([container = app.dataContainer] { return apps::clearDataContainer(container); });
+    const QStringList failures = co_await clearing;
     if (!self)
         co_return;
     if (failures.isEmpty())
