@@ -46,11 +46,11 @@ CommandLine onDevice(const QString& word, const QString& udid, const QString& ta
 simctl::DeviceCommand relaunch(const AppRequest& request)
 {
     const QString& id = request.bundleIdentifier;
-    simctl::DeviceCommand command = onApp(request,
-                                          {onDevice(QStringLiteral("terminate"), request.udid, id),
-                                           onDevice(QStringLiteral("launch"), request.udid, id)},
-                                          QStringLiteral("relaunched"), QStringLiteral("relaunching"),
-                                          QStringLiteral("A relaunch"));
+    simctl::DeviceCommand command =
+        onApp(request,
+              {onDevice(QStringLiteral("terminate"), request.udid, id),
+               onDevice(QStringLiteral("launch"), request.udid, id)},
+              QStringLiteral("relaunched"), QStringLiteral("relaunching"), QStringLiteral("A relaunch"));
     command.harmlessFailure = nothingToTerminate();
     return command;
 }
@@ -77,8 +77,9 @@ simctl::DeviceCommand appCommand(AppVerb verb, const AppRequest& request)
     case AppVerb::Relaunch:
         return relaunch(request);
     case AppVerb::Uninstall:
-        return onApp(request, {onDevice(QStringLiteral("uninstall"), udid, id)}, QStringLiteral("uninstalled"),
-                     QStringLiteral("uninstalling"), QStringLiteral("An uninstall"));
+        return onApp(request, {onDevice(QStringLiteral("uninstall"), udid, id)},
+                     QStringLiteral("uninstalled"), QStringLiteral("uninstalling"),
+                     QStringLiteral("An uninstall"));
     case AppVerb::Install:
         return onApp(request, {onDevice(QStringLiteral("install"), udid, request.bundlePath)},
                      QStringLiteral("installed"), QStringLiteral("installing"), QStringLiteral("An install"));

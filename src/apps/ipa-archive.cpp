@@ -44,8 +44,8 @@ QString theOneApp(const QString& archive, const QString& folder)
     const QDir payload(folder + QStringLiteral("/Payload"));
     const QStringList apps = payload.entryList({QStringLiteral("*.app")}, QDir::Dirs | QDir::NoDotAndDotDot);
     if (apps.isEmpty())
-        throw Failure(
-            QStringLiteral("“%1” holds no app: an .ipa archive has one in its Payload folder.").arg(shownName(archive)));
+        throw Failure(QStringLiteral("“%1” holds no app: an .ipa archive has one in its Payload folder.")
+                          .arg(shownName(archive)));
     if (apps.size() > 1)
         throw Failure(QStringLiteral("“%1” holds %2 apps (%3): an .ipa archive has only one.")
                           .arg(shownName(archive))
@@ -64,15 +64,17 @@ UnpackedIpa::UnpackedIpa(std::shared_ptr<QTemporaryDir> folder, QString appFolde
 
 CommandLine unzipCommandLine(const QString& archive, const QString& folder)
 {
-    return CommandLine{QStringLiteral("unzip"),
-                       {QStringLiteral("-qq"), QFileInfo(archive).absoluteFilePath(), QStringLiteral("-d"), folder}};
+    return CommandLine{
+        QStringLiteral("unzip"),
+        {QStringLiteral("-qq"), QFileInfo(archive).absoluteFilePath(), QStringLiteral("-d"), folder}};
 }
 
 QCoro::Task<UnpackedIpa> unpackIpa(QString archive)
 {
     auto folder = std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/velkaro-ipa-XXXXXX"));
     if (!folder->isValid())
-        throw Failure(QStringLiteral("“%1” could not be unpacked: %2").arg(shownName(archive), folder->errorString()));
+        throw Failure(
+            QStringLiteral("“%1” could not be unpacked: %2").arg(shownName(archive), folder->errorString()));
     CommandRunner runner;
     runner.setTimeLimit(simctl::defaultCommandTimeLimit);
     CommandLine unzip = unzipCommandLine(archive, folder->path());

@@ -46,10 +46,8 @@ QString devicesNamedBy(const QStringList& platforms)
 // The app as the disk has it now, read off this thread.
 QFuture<std::optional<apps::InstalledApp>> appOnDiskNow(const QString& udid, const QString& bundleIdentifier)
 {
-    return QtConcurrent::run(
-        [deviceFolder = simctl::deviceSetFolder() + QLatin1Char('/') + udid, bundleIdentifier] {
-            return apps::appOnDisk(deviceFolder, bundleIdentifier);
-        });
+    return QtConcurrent::run([deviceFolder = simctl::deviceSetFolder() + QLatin1Char('/') + udid,
+                              bundleIdentifier] { return apps::appOnDisk(deviceFolder, bundleIdentifier); });
 }
 
 QString notInstalled(const QString& bundleIdentifier)
@@ -66,13 +64,15 @@ std::pair<QString, QString> folderOf(const apps::InstalledApp& app, AppCommands:
     case AppCommands::Folder::Data:
         return {app.dataContainer, QStringLiteral("“%1” has no data folder on this simulator.").arg(name)};
     case AppCommands::Folder::Bundle:
-        return {app.bundleContainer, QStringLiteral("“%1” has no bundle folder on this simulator.").arg(name)};
+        return {app.bundleContainer,
+                QStringLiteral("“%1” has no bundle folder on this simulator.").arg(name)};
     case AppCommands::Folder::Group:
         for (const apps::AppGroupContainer& group : app.groupContainers)
             if (group.identifier == groupIdentifier)
                 return {group.path, {}};
-        return {{}, QStringLiteral("“%1” has no folder of the app group “%2” on this simulator.")
-                        .arg(name, groupIdentifier)};
+        return {{},
+                QStringLiteral("“%1” has no folder of the app group “%2” on this simulator.")
+                    .arg(name, groupIdentifier)};
     }
     Q_UNREACHABLE();
     return {};
@@ -148,8 +148,9 @@ QCoro::Task<> AppCommands::install(QString udid, QString path, bool deviceIsBoot
         QCoro::Task<apps::UnpackedIpa> unpacking = apps::unpackIpa(file.absoluteFilePath());
         unpacked = co_await std::move(unpacking);
     } catch (const CommandFailure& unzipFailure) {
-        failure = simctl::failedOutcome(QStringLiteral("Error unpacking “%1”: ").arg(shownName(path)), unzipFailure)
-                      .message;
+        failure =
+            simctl::failedOutcome(QStringLiteral("Error unpacking “%1”: ").arg(shownName(path)), unzipFailure)
+                .message;
     } catch (const Failure& refusal) {
         failure = refusal.message();
     }
@@ -167,23 +168,27 @@ QCoro::Task<> AppCommands::install(QString udid, QString path, bool deviceIsBoot
 QCoro::Task<> AppCommands::installBundle(QString udid, QString appFolder, bool deviceIsBooted)
 {
     const apps::AppBundle bundle = apps::readAppBundle(appFolder);
-    const QString name = bundle.displayName.isEmpty() ? QFileInfo(appFolder).completeBaseName() : bundle.displayName;
+    const QString name =
+        bundle.displayName.isEmpty() ? QFileInfo(appFolder).completeBaseName() : bundle.displayName;
     if (!bundle.isReadable) {
-        emit ended(QStringLiteral("“%1” has no Info.plist that can be read: it is not an app that can be installed.")
-                       .arg(shownName(appFolder)));
+        emit ended(
+            QStringLiteral("“%1” has no Info.plist that can be read: it is not an app that can be installed.")
+                .arg(shownName(appFolder)));
         co_return;
     }
     if (apps::isBuiltForDevicesOnly(bundle)) {
-        emit ended(QStringLiteral("“%1” is built for %2 devices, not for the simulator: build it for a simulator "
-                                  "destination to install it here.")
-                       .arg(name, devicesNamedBy(bundle.supportedPlatforms)));
+        emit ended(
+            QStringLiteral("“%1” is built for %2 devices, not for the simulator: build it for a simulator "
+                           "destination to install it here.")
+                .arg(name, devicesNamedBy(bundle.supportedPlatforms)));
         co_return;
     }
     apps::AppRequest request{std::move(udid), bundle.identifier, name, std::move(appFolder)};
     co_await runCommand(apps::AppVerb::Install, std::move(request), deviceIsBooted);
 }
 
-QCoro::Task<> AppCommands::openFolder(QString udid, QString bundleIdentifier, Folder which, QString groupIdentifier)
+QCoro::Task<> AppCommands::openFolder(QString udid, QString bundleIdentifier, Folder which,
+                                      QString groupIdentifier)
 {
     const QPointer<AppCommands> self(this);
     const std::optional<apps::InstalledApp> app = co_await appOnDiskNow(udid, bundleIdentifier);
@@ -206,7 +211,8 @@ QCoro::Task<> AppCommands::openFolder(QString udid, QString bundleIdentifier, Fo
         CommandLine open{QStringLiteral("open"), {folder}};
         co_await runner.run(std::move(open));
     } catch (const std::exception& openFailure) {
-        failure = simctl::failedOutcome(QStringLiteral("Error opening “%1”: ").arg(folder), openFailure).message;
+        failure =
+            simctl::failedOutcome(QStringLiteral("Error opening “%1”: ").arg(folder), openFailure).message;
     }
     // An opened folder shows itself.
     if (self && !failure.isEmpty())
@@ -217,7 +223,8 @@ QCoro::Task<> AppCommands::clearData(QString udid, QString bundleIdentifier, boo
 {
     const std::pair<QString, QString> clearing{udid, bundleIdentifier};
     if (m_clearing.contains(clearing)) {
-        emit ended(QStringLiteral("A clearing of the data of “%1” is already running.").arg(bundleIdentifier));
+        emit ended(
+            QStringLiteral("A clearing of the data of “%1” is already running.").arg(bundleIdentifier));
         co_return;
     }
     m_clearing.insert(clearing);
@@ -248,7 +255,8 @@ QCoro::Task<> AppCommands::clearContainer(apps::InstalledApp app, QString udid, 
         request.appName = app.displayName;
         simctl::DeviceCommand terminate = apps::appCommand(apps::AppVerb::Terminate, request);
         terminate.harmlessFailure = apps::nothingToTerminate();
-        const simctl::CommandOutcome terminated = co_await simctl::runForUser(std::move(terminate), m_timeLimit);
+        const simctl::CommandOutcome terminated =
+            co_await simctl::runForUser(std::move(terminate), m_timeLimit);
         if (!self)
             co_return;
         if (!terminated.succeeded) {

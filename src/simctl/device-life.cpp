@@ -18,7 +18,8 @@ bool isHarmless(const CommandFailure& failure, const std::optional<HarmlessFailu
 
 // Runs one command and gives what it printed, trimmed; nothing after a harmless failure. Throws
 // what the run throws otherwise.
-QCoro::Task<QString> printedBy(CommandRunner& runner, CommandLine command, std::optional<HarmlessFailure> harmless)
+QCoro::Task<QString> printedBy(CommandRunner& runner, CommandLine command,
+                               std::optional<HarmlessFailure> harmless)
 {
     try {
         const CommandResult result = co_await runner.run(std::move(command));

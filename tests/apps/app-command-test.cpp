@@ -46,7 +46,8 @@ private slots:
                                 << "Error launching “Notes”: "
                                 << "A launch of “Notes” is already running.";
         QTest::newRow("terminate") << apps::AppVerb::Terminate << request(hostileIdentifier, "Notes")
-                                   << QList<QStringList>{simctl + QStringList{"terminate", udid, hostileIdentifier}}
+                                   << QList<QStringList>{simctl +
+                                                         QStringList{"terminate", udid, hostileIdentifier}}
                                    << "Successfully terminated “Notes” on simulator with UUID: " + udid
                                    << "Error terminating “Notes”: "
                                    << "A termination of “Notes” is already running.";
@@ -54,27 +55,29 @@ private slots:
             << apps::AppVerb::Relaunch << request(hostileIdentifier, "Notes")
             << QList<QStringList>{simctl + QStringList{"terminate", udid, hostileIdentifier},
                                   simctl + QStringList{"launch", udid, hostileIdentifier}}
-            << "Successfully relaunched “Notes” on simulator with UUID: " + udid << "Error relaunching “Notes”: "
+            << "Successfully relaunched “Notes” on simulator with UUID: " + udid
+            << "Error relaunching “Notes”: "
             << "A relaunch of “Notes” is already running.";
         QTest::newRow("uninstall") << apps::AppVerb::Uninstall << request(hostileIdentifier, "Notes")
-                                   << QList<QStringList>{simctl + QStringList{"uninstall", udid, hostileIdentifier}}
+                                   << QList<QStringList>{simctl +
+                                                         QStringList{"uninstall", udid, hostileIdentifier}}
                                    << "Successfully uninstalled “Notes” on simulator with UUID: " + udid
                                    << "Error uninstalling “Notes”: "
                                    << "An uninstall of “Notes” is already running.";
-        QTest::newRow("install") << apps::AppVerb::Install << request("com.example.notes", "Notes", hostilePath)
+        QTest::newRow("install") << apps::AppVerb::Install
+                                 << request("com.example.notes", "Notes", hostilePath)
                                  << QList<QStringList>{simctl + QStringList{"install", udid, hostilePath}}
                                  << "Successfully installed “Notes” on simulator with UUID: " + udid
                                  << "Error installing “Notes”: "
                                  << "An install of “Notes” is already running.";
         // Where the list shows no name, the identifier names the app; where there is none either,
         // the bundle's folder.
-        QTest::newRow("an app without a name") << apps::AppVerb::Launch << request(hostileIdentifier, {})
-                                               << QList<QStringList>{simctl +
-                                                                     QStringList{"launch", udid, hostileIdentifier}}
-                                               << "Successfully launched “" + hostileIdentifier +
-                                                      "” on simulator with UUID: " + udid
-                                               << "Error launching “" + hostileIdentifier + "”: "
-                                               << "A launch of “" + hostileIdentifier + "” is already running.";
+        QTest::newRow("an app without a name")
+            << apps::AppVerb::Launch << request(hostileIdentifier, {})
+            << QList<QStringList>{simctl + QStringList{"launch", udid, hostileIdentifier}}
+            << "Successfully launched “" + hostileIdentifier + "” on simulator with UUID: " + udid
+            << "Error launching “" + hostileIdentifier + "”: "
+            << "A launch of “" + hostileIdentifier + "” is already running.";
         QTest::newRow("an install of a bundle that names itself nowhere")
             << apps::AppVerb::Install << request({}, {}, hostilePath)
             << QList<QStringList>{simctl + QStringList{"install", udid, hostilePath}}
@@ -108,8 +111,8 @@ private slots:
     // status and words where the app does not run.
     void onlyARelaunchTakesNothingToTerminateForDone()
     {
-        for (const apps::AppVerb verb : {apps::AppVerb::Launch, apps::AppVerb::Terminate, apps::AppVerb::Uninstall,
-                                         apps::AppVerb::Install})
+        for (const apps::AppVerb verb : {apps::AppVerb::Launch, apps::AppVerb::Terminate,
+                                         apps::AppVerb::Uninstall, apps::AppVerb::Install})
             QVERIFY(!apps::appCommand(verb, request("com.example.notes", "Notes")).harmlessFailure);
         const simctl::DeviceCommand relaunch =
             apps::appCommand(apps::AppVerb::Relaunch, request("com.example.notes", "Notes"));

@@ -29,8 +29,8 @@ QStringList everythingIn(const QString& folder)
 {
     QStringList paths;
     const QDir root(folder);
-    for (const QFileInfo& entry :
-         root.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QFileInfo& entry : root.entryInfoList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
         paths << entry.fileName() + (entry.isDir() && !entry.isSymLink() ? QStringLiteral("/") : QString());
         if (entry.isDir() && !entry.isSymLink())
             for (const QString& inner : everythingIn(entry.filePath()))
@@ -39,8 +39,8 @@ QStringList everythingIn(const QString& folder)
     return paths;
 }
 
-const QStringList freshContainer{metadata,          "Documents/", "Library/", "Library/Caches/",
-                                 "Library/Preferences/", "tmp/"};
+const QStringList freshContainer{metadata,          "Documents/",           "Library/",
+                                 "Library/Caches/", "Library/Preferences/", "tmp/"};
 
 } // namespace
 
@@ -58,7 +58,8 @@ private:
     [[nodiscard]] QStringList everythingOutside() const
     {
         QStringList paths = everythingIn(m_folder.path());
-        paths.removeIf([](const QString& path) { return path.startsWith(QStringLiteral("Data/Application/0F1E/")); });
+        paths.removeIf(
+            [](const QString& path) { return path.startsWith(QStringLiteral("Data/Application/0F1E/")); });
         return paths;
     }
 
@@ -99,13 +100,20 @@ private slots:
     {
         QTest::addColumn<QString>("link");   // in the container
         QTest::addColumn<QString>("target"); // "<outside>" is the folder outside the container
-        QTest::newRow("to a file outside") << "Documents/precious" << "<outside>/precious.txt";
-        QTest::newRow("to a folder outside") << "Library/Caches/folder" << "<outside>/folder";
-        QTest::newRow("to the folder above the container") << "up" << "..";
-        QTest::newRow("to the root") << "Library/root" << "/";
-        QTest::newRow("to the metadata file") << "Documents/metadata" << "../" + metadata;
-        QTest::newRow("in place of a fresh install's folder") << "Library" << "<outside>/folder";
-        QTest::newRow("to nothing") << "tmp/gone" << "<outside>/missing";
+        QTest::newRow("to a file outside") << "Documents/precious"
+                                           << "<outside>/precious.txt";
+        QTest::newRow("to a folder outside") << "Library/Caches/folder"
+                                             << "<outside>/folder";
+        QTest::newRow("to the folder above the container") << "up"
+                                                           << "..";
+        QTest::newRow("to the root") << "Library/root"
+                                     << "/";
+        QTest::newRow("to the metadata file") << "Documents/metadata"
+                                              << "../" + metadata;
+        QTest::newRow("in place of a fresh install's folder") << "Library"
+                                                              << "<outside>/folder";
+        QTest::newRow("to nothing") << "tmp/gone"
+                                    << "<outside>/missing";
     }
     void removesLinksWithoutFollowingThem()
     {
@@ -141,7 +149,8 @@ private slots:
     void saysWhereTheContainerIsMissing()
     {
         const QString missing = m_folder.filePath(QStringLiteral("Data/Application/MISSING"));
-        QCOMPARE(apps::clearDataContainer(missing), QStringList{missing + QStringLiteral(": No such file or directory")});
+        QCOMPARE(apps::clearDataContainer(missing),
+                 QStringList{missing + QStringLiteral(": No such file or directory")});
     }
 
     // What cannot be removed is told, each on a line of its own, and the rest still goes.

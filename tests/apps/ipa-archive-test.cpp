@@ -56,12 +56,14 @@ private:
     // The folders that unpacking left in the temporary folder, which this test has for itself.
     [[nodiscard]] QStringList unpackedFolders() const
     {
-        return QDir(path(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        return QDir(path(QStringLiteral("tmp")))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
     bool zip(const QString& archive, const QStringList& entries) const
     {
-        return ranScript(QStringLiteral("-c"), QStringList{QString::fromLatin1(zipScript), archive} + entries);
+        return ranScript(QStringLiteral("-c"),
+                         QStringList{QString::fromLatin1(zipScript), archive} + entries);
     }
 
 private slots:
@@ -89,8 +91,8 @@ private slots:
         const QString archive = path(QStringLiteral("My \"Apps\" [beta] $(touch pwned) -x.ipa"));
         const QString tools = qEnvironmentVariable("VELKARO_SIMULATED_TOOLS");
         QVERIFY(ranScript(tools + QStringLiteral("/make-app"),
-                          {path(QStringLiteral("build/Notes.app")), "--identifier", "com.example.notes", "--ipa",
-                           archive}));
+                          {path(QStringLiteral("build/Notes.app")), "--identifier", "com.example.notes",
+                           "--ipa", archive}));
         QString appFolder;
         {
             const apps::UnpackedIpa unpacked = awaitTask(apps::unpackIpa(archive));
@@ -124,13 +126,15 @@ private slots:
     {
         QTest::addColumn<QStringList>("entries");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no Payload") << QStringList{"Notes.app/Info.plist"}
-                                    << "“odd.ipa” holds no app: an .ipa archive has one in its Payload folder.";
+        QTest::newRow("no Payload")
+            << QStringList{"Notes.app/Info.plist"}
+            << "“odd.ipa” holds no app: an .ipa archive has one in its Payload folder.";
         QTest::newRow("a Payload without an app")
             << QStringList{"Payload/readme.txt", "Payload/Notes/"}
             << "“odd.ipa” holds no app: an .ipa archive has one in its Payload folder.";
-        QTest::newRow("two apps") << QStringList{"Payload/Notes.app/Info.plist", "Payload/Maps.app/Info.plist"}
-                                  << "“odd.ipa” holds 2 apps (Maps.app, Notes.app): an .ipa archive has only one.";
+        QTest::newRow("two apps")
+            << QStringList{"Payload/Notes.app/Info.plist", "Payload/Maps.app/Info.plist"}
+            << "“odd.ipa” holds 2 apps (Maps.app, Notes.app): an .ipa archive has only one.";
         QTest::newRow("a link to a folder outside")
             << QStringList{"Payload/Notes.app/Info.plist", "Payload/Notes.app/data -> /etc"}
             << "“odd.ipa” holds “Payload/Notes.app/data”, a link that leads outside the archive: it was not "
@@ -179,8 +183,9 @@ private slots:
         }
         QVERIFY(result);
         QVERIFY(result->exitCode != 0);
-        QVERIFY2(result->standardError().contains(QStringLiteral("End-of-central-directory signature not found")),
-                 qPrintable(result->standardError()));
+        QVERIFY2(
+            result->standardError().contains(QStringLiteral("End-of-central-directory signature not found")),
+            qPrintable(result->standardError()));
         QCOMPARE(unpackedFolders(), QStringList{});
     }
 };

@@ -30,22 +30,22 @@ const QString notesId = QStringLiteral("com.example.notes");
 const QString hostileId = QStringLiteral("-com.example \"Bob's\" $(touch pwned)\n`id`");
 const QString stateError = QStringLiteral("An error was encountered processing the command "
                                           "(domain=com.apple.CoreSimulator.SimError, code=405):\n");
-const QString nothingToTerminate = QStringLiteral(
-    "An error was encountered processing the command (domain=NSPOSIXErrorDomain, code=3):\n"
-    "Simulator device failed to terminate com.example.notes.\n"
-    "found nothing to terminate\n"
-    "Underlying error (domain=NSPOSIXErrorDomain, code=3):\n"
-    "\tThe request to terminate \"com.example.notes\" failed. found nothing to terminate\n"
-    "\tfound nothing to terminate\n");
+const QString nothingToTerminate =
+    QStringLiteral("An error was encountered processing the command (domain=NSPOSIXErrorDomain, code=3):\n"
+                   "Simulator device failed to terminate com.example.notes.\n"
+                   "found nothing to terminate\n"
+                   "Underlying error (domain=NSPOSIXErrorDomain, code=3):\n"
+                   "\tThe request to terminate \"com.example.notes\" failed. found nothing to terminate\n"
+                   "\tfound nothing to terminate\n");
 const QString launchDenied = QStringLiteral(
     "An error was encountered processing the command (domain=FBSOpenApplicationServiceErrorDomain, code=1):\n"
     "Simulator device failed to launch com.example.notes.\n"
     "The request was denied by service delegate (SBMainWorkspace).\n");
-const QString bundleNotFound = QStringLiteral(
-    "An error was encountered processing the command (domain=NSPOSIXErrorDomain, code=2):\n"
-    "Failed to install the requested application\n"
-    "An application bundle was not found at the provided path.\n"
-    "Provide a valid path to the desired application bundle.\n");
+const QString bundleNotFound =
+    QStringLiteral("An error was encountered processing the command (domain=NSPOSIXErrorDomain, code=2):\n"
+                   "Failed to install the requested application\n"
+                   "An application bundle was not found at the provided path.\n"
+                   "Provide a valid path to the desired application bundle.\n");
 
 QStringList simctlRun(const QStringList& arguments)
 {
@@ -74,7 +74,8 @@ void settle(QCoro::Task<> task)
 bool ranTool(const QString& tool, const QStringList& arguments)
 {
     QProcess process;
-    process.start(QStringLiteral("python3"), QStringList{simulatedToolsFolder() + QLatin1Char('/') + tool} + arguments);
+    process.start(QStringLiteral("python3"),
+                  QStringList{simulatedToolsFolder() + QLatin1Char('/') + tool} + arguments);
     if (!process.waitForFinished(operationTimeLimitMs) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
         qWarning() << tool << arguments << process.readAllStandardError();
@@ -109,8 +110,14 @@ private:
     // Every message of the device commands (the boots) and of the app commands, in order.
     QStringList m_messages;
 
-    [[nodiscard]] QString toolLog() const { return m_folder.filePath(QStringLiteral("tools-%1.log").arg(m_starts)); }
-    [[nodiscard]] QString temporaryFolder() const { return m_folder.filePath(QStringLiteral("tmp-%1").arg(m_starts)); }
+    [[nodiscard]] QString toolLog() const
+    {
+        return m_folder.filePath(QStringLiteral("tools-%1.log").arg(m_starts));
+    }
+    [[nodiscard]] QString temporaryFolder() const
+    {
+        return m_folder.filePath(QStringLiteral("tmp-%1").arg(m_starts));
+    }
 
     // What the tools ran, the listings that the device set's watcher may start left out.
     [[nodiscard]] QList<QStringList> invocations() const
@@ -120,9 +127,13 @@ private:
         return runs;
     }
 
-    [[nodiscard]] QString deviceFolder(const QString& udid) const { return m_deviceSet + QLatin1Char('/') + udid; }
+    [[nodiscard]] QString deviceFolder(const QString& udid) const
+    {
+        return m_deviceSet + QLatin1Char('/') + udid;
+    }
 
-    [[nodiscard]] std::optional<apps::InstalledApp> onDisk(const QString& udid, const QString& id = notesId) const
+    [[nodiscard]] std::optional<apps::InstalledApp> onDisk(const QString& udid,
+                                                           const QString& id = notesId) const
     {
         return apps::appOnDisk(deviceFolder(udid), id);
     }
@@ -132,7 +143,8 @@ private:
     {
         const QString path = m_folder.filePath(QStringLiteral("build-%1/").arg(m_starts) + relativePath);
         if (!ranTool(QStringLiteral("make-app"),
-                     QStringList{path, QStringLiteral("--identifier=") + notesId, "--name", "Notes"} + options))
+                     QStringList{path, QStringLiteral("--identifier=") + notesId, "--name", "Notes"} +
+                         options))
             return {};
         return path;
     }
@@ -171,8 +183,10 @@ private slots:
         m_devices = std::make_unique<DeviceCommands>(*m_listings);
         m_commands = std::make_unique<AppCommands>(*m_devices);
         m_messages.clear();
-        connect(m_devices.get(), &DeviceCommands::ended, this, [this](const QString& text) { m_messages << text; });
-        connect(m_commands.get(), &AppCommands::ended, this, [this](const QString& text) { m_messages << text; });
+        connect(m_devices.get(), &DeviceCommands::ended, this,
+                [this](const QString& text) { m_messages << text; });
+        connect(m_commands.get(), &AppCommands::ended, this,
+                [this](const QString& text) { m_messages << text; });
     }
 
     void cleanup()
@@ -206,11 +220,13 @@ private slots:
             << QList<QStringList>{simctlRun({"launch", booted, hostileId})}
             << "Error launching “Notes”: An error was encountered processing the command "
                "(domain=FBSOpenApplicationServiceErrorDomain, code=4):\nSimulator device failed to launch " +
+                   hostileId + ".\nApplication info provider (FBSApplicationLibrary) returned nil for \"" +
                    hostileId +
-                   ".\nApplication info provider (FBSApplicationLibrary) returned nil for \"" + hostileId +
-                   "\"\nUnderlying error (domain=FBSOpenApplicationServiceErrorDomain, code=4):\n\tThe request to "
+                   "\"\nUnderlying error (domain=FBSOpenApplicationServiceErrorDomain, code=4):\n\tThe "
+                   "request to "
                    "open \"" +
-                   hostileId + "\" failed.\n\tApplication info provider (FBSApplicationLibrary) returned nil for \"" +
+                   hostileId +
+                   "\" failed.\n\tApplication info provider (FBSApplicationLibrary) returned nil for \"" +
                    hostileId + "\"\n";
         QTest::newRow("terminate of an app that does not run")
             << apps::AppVerb::Terminate << notesId << QByteArrayList{}
@@ -218,7 +234,8 @@ private slots:
             << "Error terminating “Notes”: " + nothingToTerminate;
         QTest::newRow("relaunch of an app that does not run")
             << apps::AppVerb::Relaunch << notesId << QByteArrayList{}
-            << QList<QStringList>{simctlRun({"terminate", booted, notesId}), simctlRun({"launch", booted, notesId})}
+            << QList<QStringList>{simctlRun({"terminate", booted, notesId}),
+                                  simctlRun({"launch", booted, notesId})}
             << "Successfully relaunched “Notes” on simulator with UUID: " + booted;
         QTest::newRow("relaunch whose terminate fails otherwise: no launch")
             << apps::AppVerb::Relaunch << notesId
@@ -231,7 +248,8 @@ private slots:
             << apps::AppVerb::Relaunch << notesId
             << QByteArrayList{"VELKARO_SIMULATED_LAUNCH_EXIT_CODE=4",
                               "VELKARO_SIMULATED_LAUNCH_STDERR=found nothing to terminate\n"}
-            << QList<QStringList>{simctlRun({"terminate", booted, notesId}), simctlRun({"launch", booted, notesId})}
+            << QList<QStringList>{simctlRun({"terminate", booted, notesId}),
+                                  simctlRun({"launch", booted, notesId})}
             << "Error relaunching “Notes”: found nothing to terminate\n";
         QTest::newRow("uninstall") << apps::AppVerb::Uninstall << notesId << QByteArrayList{}
                                    << QList<QStringList>{simctlRun({"uninstall", booted, notesId})}
@@ -266,9 +284,10 @@ private slots:
         settle(m_commands->run(apps::AppVerb::Launch, notes(booted), true));
         settle(m_commands->run(apps::AppVerb::Relaunch, notes(booted), true));
         settle(m_commands->run(apps::AppVerb::Terminate, notes(booted), true));
-        QCOMPARE(m_messages, (QStringList{"Successfully launched “Notes” on simulator with UUID: " + booted,
-                                          "Successfully relaunched “Notes” on simulator with UUID: " + booted,
-                                          "Successfully terminated “Notes” on simulator with UUID: " + booted}));
+        QCOMPARE(m_messages,
+                 (QStringList{"Successfully launched “Notes” on simulator with UUID: " + booted,
+                              "Successfully relaunched “Notes” on simulator with UUID: " + booted,
+                              "Successfully terminated “Notes” on simulator with UUID: " + booted}));
     }
 
     // On a shut-down device, the card's boot comes first, and the command once it has booted; a boot
@@ -279,12 +298,14 @@ private slots:
         QTest::addColumn<QByteArrayList>("environment");
         QTest::addColumn<QList<QStringList>>("runs");
         QTest::addColumn<QStringList>("messages");
-        const QString bootFailure = stateError + QStringLiteral("Unable to boot device in current state: Booted\n");
+        const QString bootFailure =
+            stateError + QStringLiteral("Unable to boot device in current state: Booted\n");
         QTest::newRow("launch") << apps::AppVerb::Launch << QByteArrayList{}
                                 << QList<QStringList>{bootOf(shutDown), openSimulator,
                                                       simctlRun({"launch", shutDown, notesId})}
                                 << QStringList{"Successfully booted simulator with UUID: " + shutDown,
-                                               "Successfully launched “Notes” on simulator with UUID: " + shutDown};
+                                               "Successfully launched “Notes” on simulator with UUID: " +
+                                                   shutDown};
         QTest::newRow("relaunch") << apps::AppVerb::Relaunch << QByteArrayList{}
                                   << QList<QStringList>{bootOf(shutDown), openSimulator,
                                                         simctlRun({"terminate", shutDown, notesId}),
@@ -292,12 +313,12 @@ private slots:
                                   << QStringList{"Successfully booted simulator with UUID: " + shutDown,
                                                  "Successfully relaunched “Notes” on simulator with UUID: " +
                                                      shutDown};
-        QTest::newRow("uninstall") << apps::AppVerb::Uninstall << QByteArrayList{}
-                                   << QList<QStringList>{bootOf(shutDown), openSimulator,
-                                                         simctlRun({"uninstall", shutDown, notesId})}
-                                   << QStringList{"Successfully booted simulator with UUID: " + shutDown,
-                                                  "Successfully uninstalled “Notes” on simulator with UUID: " +
-                                                      shutDown};
+        QTest::newRow("uninstall")
+            << apps::AppVerb::Uninstall << QByteArrayList{}
+            << QList<QStringList>{bootOf(shutDown), openSimulator,
+                                  simctlRun({"uninstall", shutDown, notesId})}
+            << QStringList{"Successfully booted simulator with UUID: " + shutDown,
+                           "Successfully uninstalled “Notes” on simulator with UUID: " + shutDown};
         QTest::newRow("launch after a failed boot")
             << apps::AppVerb::Launch
             << QByteArrayList{"VELKARO_SIMULATED_BOOT_EXIT_CODE=149",
@@ -349,7 +370,8 @@ private slots:
         QFETCH(QByteArrayList, environment);
         QFETCH(QString, message);
         const QString folder = QStringLiteral("My \"Apps\" $(touch pwned)\n[beta] -x");
-        const QString archive = m_folder.filePath(QStringLiteral("build-%1/%2/Notes.ipa").arg(m_starts).arg(folder));
+        const QString archive =
+            m_folder.filePath(QStringLiteral("build-%1/%2/Notes.ipa").arg(m_starts).arg(folder));
         const QString app = madeApp(folder + QStringLiteral("/Notes.app"),
                                     isArchive ? QStringList{"--ipa", archive} : QStringList{});
         QVERIFY(!app.isEmpty());
@@ -376,10 +398,11 @@ private slots:
     {
         const QString app = madeApp(QStringLiteral("Notes.app"));
         settle(m_commands->install(shutDown, app, false));
-        QCOMPARE(invocations(),
-                 (QList<QStringList>{bootOf(shutDown), openSimulator, simctlRun({"install", shutDown, app})}));
-        QCOMPARE(m_messages, (QStringList{"Successfully booted simulator with UUID: " + shutDown,
-                                          "Successfully installed “Notes” on simulator with UUID: " + shutDown}));
+        QCOMPARE(invocations(), (QList<QStringList>{bootOf(shutDown), openSimulator,
+                                                    simctlRun({"install", shutDown, app})}));
+        QCOMPARE(m_messages,
+                 (QStringList{"Successfully booted simulator with UUID: " + shutDown,
+                              "Successfully installed “Notes” on simulator with UUID: " + shutDown}));
     }
 
     // What cannot be installed is refused before anything runs, the device's boot included.
@@ -456,15 +479,17 @@ private slots:
         QCoro::Task<bool> first = finished(m_commands->run(apps::AppVerb::Launch, notes(booted), true));
         QTRY_COMPARE_WITH_TIMEOUT(processIdsIn(hold.heldRecord()).size(), 1, operationTimeLimitMs);
         QCOMPARE(started.count(), 1);
-        QCOMPARE(started.front(), (QVariantList{QVariant::fromValue(apps::AppVerb::Launch), booted, notesId}));
+        QCOMPARE(started.front(),
+                 (QVariantList{QVariant::fromValue(apps::AppVerb::Launch), booted, notesId}));
         settle(m_commands->run(apps::AppVerb::Launch, notes(booted), true));
         QCOMPARE(m_messages, QStringList{"A launch of “Notes” is already running."});
         QCOMPARE(ended.count(), 0);
 
         hold.release();
         QVERIFY(awaitTask(std::move(first)));
-        QCOMPARE(m_messages, (QStringList{"A launch of “Notes” is already running.",
-                                          "Successfully launched “Notes” on simulator with UUID: " + booted}));
+        QCOMPARE(m_messages,
+                 (QStringList{"A launch of “Notes” is already running.",
+                              "Successfully launched “Notes” on simulator with UUID: " + booted}));
         QCOMPARE(ended.count(), 1);
         QCOMPARE(ended.front(), started.front());
         QCOMPARE(invocations(), QList<QStringList>{simctlRun({"launch", booted, notesId})});
@@ -513,13 +538,14 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<AppCommands::Folder>("which");
         QTest::addColumn<QString>("message");
-        QTest::newRow("an app that is not installed") << hostileId << AppCommands::Folder::Data
-                                                       << "“" + hostileId + "” is not installed on this simulator any more.";
+        QTest::newRow("an app that is not installed")
+            << hostileId << AppCommands::Folder::Data
+            << "“" + hostileId + "” is not installed on this simulator any more.";
         QTest::newRow("a group that the app has not")
             << notesId << AppCommands::Folder::Group
             << "“Notes” has no folder of the app group “group.com.example.other” on this simulator.";
-        QTest::newRow("a data container removed") << notesId << AppCommands::Folder::Data
-                                                   << "“Notes” has no data folder on this simulator.";
+        QTest::newRow("a data container removed")
+            << notesId << AppCommands::Folder::Data << "“Notes” has no data folder on this simulator.";
     }
     void saysWhereTheFolderIsGone()
     {
@@ -569,10 +595,11 @@ private slots:
         settle(m_commands->clearData(udid, notesId, isBooted));
         QCOMPARE(m_messages,
                  QStringList{"Successfully cleared the data of “Notes” on simulator with UUID: " + udid});
-        QCOMPARE(invocations(),
-                 isBooted ? QList<QStringList>{simctlRun({"terminate", udid, notesId})} : QList<QStringList>{});
+        QCOMPARE(invocations(), isBooted ? QList<QStringList>{simctlRun({"terminate", udid, notesId})}
+                                         : QList<QStringList>{});
         QCOMPARE(onDisk(udid)->dataContainer, container);
-        QVERIFY(QFileInfo::exists(container + QStringLiteral("/.com.apple.mobile_container_manager.metadata.plist")));
+        QVERIFY(QFileInfo::exists(container +
+                                  QStringLiteral("/.com.apple.mobile_container_manager.metadata.plist")));
         QVERIFY(!QFileInfo::exists(saved.fileName()));
         QVERIFY(QFileInfo(container + QStringLiteral("/Library/Preferences")).isDir());
         QVERIFY(!QFileInfo(container + QStringLiteral("/Documents/outside")).isSymLink());
@@ -588,12 +615,14 @@ private slots:
         QVERIFY(saved.open(QIODevice::WriteOnly));
         saved.close();
         const QByteArray refusal = "Unable to terminate: the device is busy\n";
-        setEnvironment({"VELKARO_SIMULATED_TERMINATE_EXIT_CODE=1", "VELKARO_SIMULATED_TERMINATE_STDERR=" + refusal});
+        setEnvironment(
+            {"VELKARO_SIMULATED_TERMINATE_EXIT_CODE=1", "VELKARO_SIMULATED_TERMINATE_STDERR=" + refusal});
 
         settle(m_commands->clearData(booted, notesId, true));
         settle(m_commands->clearData(booted, QStringLiteral("com.example.gone"), true));
-        QCOMPARE(m_messages, (QStringList{"Error terminating “Notes”: " + QString::fromUtf8(refusal),
-                                          "“com.example.gone” is not installed on this simulator any more."}));
+        QCOMPARE(m_messages,
+                 (QStringList{"Error terminating “Notes”: " + QString::fromUtf8(refusal),
+                              "“com.example.gone” is not installed on this simulator any more."}));
         QVERIFY(QFileInfo::exists(saved.fileName()));
     }
 };
