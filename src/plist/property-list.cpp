@@ -104,7 +104,7 @@ std::optional<QVariant> dictionaryOf(plist_t node, int depth)
         auto value = valueOf(item, depth + 1);
         if (!value || !key)
             return std::nullopt;
-        values.insert(QString::fromUtf8(key.get()), std::move(*value));
+        values.insert(QString::fromUtf8(key.get()), *value);
     }
 }
 

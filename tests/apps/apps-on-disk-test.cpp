@@ -111,7 +111,7 @@ void AppsOnDiskTest::readsWhatTheFilesHold()
 
     const auto apps = apps::appsOnDisk(device.path());
 
-    QCOMPARE(apps.size(), 1u);
+    QCOMPARE(apps.size(), 1U);
     const apps::InstalledApp& read = apps.front();
     QCOMPARE(read.bundleIdentifier, identifier);
     QCOMPARE(read.displayName, name);
@@ -153,7 +153,7 @@ void AppsOnDiskTest::choosesTheAppFolderThatNamesItsContainer()
 
     const auto apps = apps::appsOnDisk(device.path());
 
-    QCOMPARE(apps.size(), 1u);
+    QCOMPARE(apps.size(), 1U);
     QCOMPARE(QFileInfo(apps.front().bundlePath).fileName(), chosen);
 }
 
@@ -203,7 +203,7 @@ void AppsOnDiskTest::choosesTheLargestIconThatExists()
 
     const auto apps = apps::appsOnDisk(device.path());
 
-    QCOMPARE(apps.size(), 1u);
+    QCOMPARE(apps.size(), 1U);
     QCOMPARE(QFileInfo(apps.front().iconPath).fileName(), chosen);
     if (!chosen.isEmpty())
         QVERIFY(QFileInfo(apps.front().iconPath).isFile());
@@ -221,8 +221,8 @@ void AppsOnDiskTest::findsTheAppGroupsThatItIsEntitledTo()
 
     const auto apps = apps::appsOnDisk(device.path());
 
-    QCOMPARE(apps.size(), 1u);
-    QCOMPARE(apps.front().groupContainers.size(), 1u);
+    QCOMPARE(apps.size(), 1U);
+    QCOMPARE(apps.front().groupContainers.size(), 1U);
     QCOMPARE(apps.front().groupContainers.front().identifier, QString("group.com.example.shared"));
     QCOMPARE(apps.front().groupContainers.front().path, shared);
     QVERIFY(apps.front().isComplete);
@@ -265,7 +265,7 @@ void AppsOnDiskTest::listsTwoHundredAppsInTheSameOrderAtEveryReading()
 
     const auto apps = apps::appsOnDisk(device.path());
 
-    QCOMPARE(apps.size(), 200u);
+    QCOMPARE(apps.size(), 200U);
     QCOMPARE(apps.front().displayName, QString("App 0"));
     QCOMPARE(apps.front().bundleIdentifier, QString("com.example.app0"));
     QCOMPARE(apps.back().displayName, QString("App 99"));

@@ -54,7 +54,7 @@ QString DeviceFolder::addGroupContainer(const QString& identifier)
     return QDir(path()).filePath(group);
 }
 
-void DeviceFolder::write(const QString& relativePath, const QByteArray& bytes)
+void DeviceFolder::write(const QString& relativePath, const QByteArray& bytes) const
 {
     const QString file = QDir(path()).filePath(relativePath);
     QDir().mkpath(QFileInfo(file).path());
@@ -76,7 +76,7 @@ QVariantMap DeviceFolder::info(const QString& identifier, const QString& display
     return info;
 }
 
-void DeviceFolder::writeList(const QString& relativePath, const QVariant& value, Format format)
+void DeviceFolder::writeList(const QString& relativePath, const QVariant& value, Format format) const
 {
     write(relativePath,
           format == Format::Binary ? support::binaryPropertyList(value) : support::xmlPropertyList(value));

@@ -46,13 +46,13 @@ public:
     // An app group's container naming this identifier; returns its path.
     QString addGroupContainer(const QString& identifier);
     // Bytes written as they are, to a path inside the device's folder.
-    void write(const QString& relativePath, const QByteArray& bytes);
+    void write(const QString& relativePath, const QByteArray& bytes) const;
 
     // An Info.plist with these names.
     static QVariantMap info(const QString& identifier, const QString& displayName, const QString& name = {});
 
 private:
-    void writeList(const QString& relativePath, const QVariant& value, Format format);
+    void writeList(const QString& relativePath, const QVariant& value, Format format) const;
 
     QTemporaryDir m_folder;
     int m_containers = 0;

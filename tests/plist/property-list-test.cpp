@@ -157,6 +157,14 @@ void PropertyListTest::refusesWhatIsNoPropertyList_data()
     for (std::uint8_t next = 1; next <= 30; ++next)
         doubling.append({next, next});
     QTest::newRow("binary naming its objects a billion times") << binaryOfArrays(doubling);
+    // libplist 2.2 stops on an assertion when it hands out such a key.
+    QByteArray nulInKey = support::binaryPropertyList(QVariantMap{{"aQQb", qint64{1}}});
+    nulInKey.replace("aQQb", QByteArray("a\0Qb", 4));
+    QTest::newRow("binary key holding a NUL") << nulInKey;
+    QTest::newRow("XML key naming a NUL")
+        << QByteArray("<plist><dict><key>a&#x0;b</key><true/></dict></plist>");
+    QTest::newRow("XML holding a NUL")
+        << QByteArray("<plist><dict><key>a\0b</key><true/></dict></plist>", 49);
     QTest::newRow("binary array holding itself") << binaryOfArrays({{0}});
     QTest::newRow("binary arrays holding each other") << binaryOfArrays({{1}, {0}});
     QTest::newRow("binary naming an object that it lacks") << binaryOfArrays({{9}});
@@ -181,7 +189,7 @@ void PropertyListTest::readsFilesOfRegularSizeOnly_data()
     QTest::newRow("an empty file") << QByteArray() << false;
     // Larger than any Info.plist or device.plist: a dictionary padded with whitespace past 8 MiB.
     QByteArray padded = support::xmlPropertyList(QVariantMap{{"name", QString("iPhone")}});
-    padded.insert(padded.indexOf("<plist"), QByteArray(8 * 1024 * 1024, ' '));
+    padded.insert(padded.indexOf("<plist"), QByteArray(qsizetype{8} * 1024 * 1024, ' '));
     QTest::newRow("a file too large") << padded << false;
 }
 

@@ -70,7 +70,7 @@ plist_t nodeOf(const QVariant& value)
 QByteArray taken(char* bytes, std::uint32_t length)
 {
     const std::unique_ptr<char, decltype(&std::free)> owned(bytes, &std::free);
-    return QByteArray(owned.get(), static_cast<qsizetype>(length));
+    return {owned.get(), static_cast<qsizetype>(length)};
 }
 
 } // namespace
