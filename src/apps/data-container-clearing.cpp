@@ -95,7 +95,11 @@ public:
         for (const std::string& name : namesIn(folder, path)) {
             if (path.empty() && name == metadataName)
                 continue;
-            remove(folder, name, path.empty() ? name : path + '/' + name);
+            std::string inner = path;
+            if (!inner.empty())
+                inner += '/';
+            inner += name;
+            remove(folder, name, inner);
         }
     }
 

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 // Runs a helper script of the tests' with these arguments, and fails the test where it fails.
@@ -93,15 +95,15 @@ private slots:
         QVERIFY(ranScript(tools + QStringLiteral("/make-app"),
                           {path(QStringLiteral("build/Notes.app")), "--identifier", "com.example.notes",
                            "--ipa", archive}));
-        QString appFolder;
+        std::optional<apps::UnpackedIpa> unpacked = awaitTask(apps::unpackIpa(archive));
+        const QString appFolder = unpacked->appFolder();
+        QVERIFY2(appFolder.endsWith(QStringLiteral("/Payload/Notes.app")), qPrintable(appFolder));
+        QVERIFY(QFileInfo::exists(appFolder + QStringLiteral("/Info.plist")));
+        QVERIFY(appFolder.startsWith(path(QStringLiteral("tmp/"))));
         {
-            const apps::UnpackedIpa unpacked = awaitTask(apps::unpackIpa(archive));
-            appFolder = unpacked.appFolder();
-            QVERIFY2(appFolder.endsWith(QStringLiteral("/Payload/Notes.app")), qPrintable(appFolder));
-            QVERIFY(QFileInfo::exists(appFolder + QStringLiteral("/Info.plist")));
-            QVERIFY(appFolder.startsWith(path(QStringLiteral("tmp/"))));
-            const apps::UnpackedIpa copy = unpacked;
-            QCOMPARE(copy.appFolder(), appFolder);
+            const apps::UnpackedIpa copy = *unpacked;
+            unpacked.reset();
+            QVERIFY(QFileInfo::exists(copy.appFolder()));
         }
         QVERIFY(!QFileInfo::exists(appFolder));
         QCOMPARE(unpackedFolders(), QStringList{});

@@ -141,7 +141,7 @@ private:
     // A simulator build of Notes, made in the test's folder at this path within it.
     [[nodiscard]] QString madeApp(const QString& relativePath, const QStringList& options = {}) const
     {
-        const QString path = m_folder.filePath(QStringLiteral("build-%1/").arg(m_starts) + relativePath);
+        QString path = m_folder.filePath(QStringLiteral("build-%1/").arg(m_starts) + relativePath);
         if (!ranTool(QStringLiteral("make-app"),
                      QStringList{path, QStringLiteral("--identifier=") + notesId, "--name", "Notes"} +
                          options))
