@@ -80,6 +80,9 @@ std::pair<QString, QString> folderOf(const apps::InstalledApp& app, AppCommands:
 
 } // namespace
 
+// Every task below is made before it is awaited: g++ 12 destroys some temporaries of a co_await
+// expression twice, the by-value arguments of a coroutine among them.
+
 AppCommands::AppCommands(DeviceCommands& devices, QObject* parent)
     : QObject(parent)
     , m_devices(devices)
@@ -98,7 +101,8 @@ QCoro::Task<> AppCommands::run(apps::AppVerb verb, apps::AppRequest request, boo
         emit ended(QStringLiteral("“%1” is not running: its simulator is shut down.").arg(app));
         co_return;
     }
-    co_await runCommand(verb, std::move(request), deviceIsBooted);
+    QCoro::Task<> running = runCommand(verb, std::move(request), deviceIsBooted);
+    co_await std::move(running);
 }
 
 // The tool's command, after the boot that it needs, for as long as which the view shows it running.
@@ -114,11 +118,15 @@ QCoro::Task<> AppCommands::runCommand(apps::AppVerb verb, apps::AppRequest reque
     const QPointer<AppCommands> self(this);
     emit commandStarted(verb, request.udid, request.bundleIdentifier);
     bool isUp = deviceIsBooted || !apps::needsBootedDevice(verb);
-    if (!isUp)
-        isUp = co_await m_devices.bootFirst(request.udid); // which tells how it went
+    if (!isUp) {
+        QCoro::Task<bool> booting = m_devices.bootFirst(request.udid); // which tells how it went
+        isUp = co_await std::move(booting);
+    }
     std::optional<simctl::CommandOutcome> outcome;
-    if (self && isUp)
-        outcome = co_await simctl::runForUser(std::move(command), m_timeLimit);
+    if (self && isUp) {
+        QCoro::Task<simctl::CommandOutcome> commandRun = simctl::runForUser(std::move(command), m_timeLimit);
+        outcome = co_await std::move(commandRun);
+    }
     if (!self)
         co_return; // the window has gone: there is no page left to tell
     m_running.erase(running);
@@ -184,7 +192,8 @@ QCoro::Task<> AppCommands::installBundle(QString udid, QString appFolder, bool d
         co_return;
     }
     apps::AppRequest request{std::move(udid), bundle.identifier, name, std::move(appFolder)};
-    co_await runCommand(apps::AppVerb::Install, std::move(request), deviceIsBooted);
+    QCoro::Task<> installing = runCommand(apps::AppVerb::Install, std::move(request), deviceIsBooted);
+    co_await std::move(installing);
 }
 
 QCoro::Task<> AppCommands::openFolder(QString udid, QString bundleIdentifier, Folder which,
@@ -255,8 +264,9 @@ QCoro::Task<> AppCommands::clearContainer(apps::InstalledApp app, QString udid, 
         request.appName = app.displayName;
         simctl::DeviceCommand terminate = apps::appCommand(apps::AppVerb::Terminate, request);
         terminate.harmlessFailure = apps::nothingToTerminate();
-        const simctl::CommandOutcome terminated =
-            co_await simctl::runForUser(std::move(terminate), m_timeLimit);
+        QCoro::Task<simctl::CommandOutcome> terminating =
+            simctl::runForUser(std::move(terminate), m_timeLimit);
+        const simctl::CommandOutcome terminated = co_await std::move(terminating);
         if (!self)
             co_return;
         if (!terminated.succeeded) {
