@@ -8,6 +8,7 @@
 #include "apps/ipa-archive.h"
 #include "platform/command-failure.h"
 #include "platform/command-runner.h"
+#include "simctl/command-outcome.h"
 #include "simctl/device-set-watcher.h"
 
 #include <QCoroFuture>

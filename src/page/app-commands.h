@@ -5,7 +5,6 @@
 #include "apps/app-command.h"
 #include "apps/installed-app.h"
 #include "page/device-commands.h"
-#include "simctl/command-outcome.h"
 #include "simctl/device-life.h"
 
 #include <QObject>
