@@ -10,14 +10,14 @@ namespace apps {
 // What an .app folder's Info.plist (and the entitlements that a simulator build carries beside it)
 // says of the app: for the list of a device's apps and for an install.
 struct AppBundle {
-    QString identifier;          // CFBundleIdentifier
-    QString displayName;         // CFBundleDisplayName, else CFBundleName
-    QString version;             // CFBundleShortVersionString
-    QString build;               // CFBundleVersion
-    QString iconPath;            // the largest PNG of CFBundleIcons / CFBundleIconFiles that exists
+    QString identifier;             // CFBundleIdentifier
+    QString displayName;            // CFBundleDisplayName, else CFBundleName
+    QString version;                // CFBundleShortVersionString
+    QString build;                  // CFBundleVersion
+    QString iconPath;               // the largest PNG of CFBundleIcons / CFBundleIconFiles that exists
     QStringList supportedPlatforms; // CFBundleSupportedPlatforms: "iPhoneSimulator", "iPhoneOS", ...
-    QStringList appGroups;       // the app groups that it is entitled to, where it says
-    bool isReadable = false;     // its Info.plist was read as a dictionary
+    QStringList appGroups;          // the app groups that it is entitled to, where it says
+    bool isReadable = false;        // its Info.plist was read as a dictionary
 };
 
 // The bundle in this .app folder; one that is not readable where the folder holds no Info.plist

@@ -20,7 +20,8 @@ namespace apps {
 
 // The app with this bundle identifier as the disk has it now: its containers are looked up again,
 // since a rebuilt app gets new ones. Nothing where the device has no such app.
-[[nodiscard]] std::optional<InstalledApp> appOnDisk(const QString& deviceFolder, const QString& bundleIdentifier);
+[[nodiscard]] std::optional<InstalledApp> appOnDisk(const QString& deviceFolder,
+                                                    const QString& bundleIdentifier);
 
 // The folders whose changes mean that an app came, went or changed: to watch while the list shows.
 [[nodiscard]] QStringList foldersToWatch(const QString& deviceFolder);

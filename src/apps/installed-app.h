@@ -27,7 +27,7 @@ struct InstalledApp {
     QString bundleContainer;  // data/Containers/Bundle/Application/<UUID>
     QString dataContainer;    // data/Containers/Data/Application/<UUID>; empty where none was found
     std::vector<AppGroupContainer> groupContainers;
-    QString iconPath;         // a PNG of the bundle's icon; empty where none exists
+    QString iconPath; // a PNG of the bundle's icon; empty where none exists
     bool isComplete = true;
 };
 

@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::size_t headerSize = 8;
 constexpr std::size_t trailerSize = 32;
+constexpr unsigned asciiStringMarker = 0x5;
+constexpr unsigned utf16StringMarker = 0x6;
 constexpr unsigned arrayMarker = 0xA;
 constexpr unsigned setMarker = 0xC;
 constexpr unsigned dictionaryMarker = 0xD;
@@ -65,11 +67,12 @@ std::optional<Layout> layoutOf(QByteArrayView bytes)
     return layout;
 }
 
-// A container's references: where they begin and how many there are (a dictionary's keys and
-// values both count).
+// A container's references: where they begin and how many there are (a dictionary's keys, which
+// come first, and its values both count).
 struct References {
     std::size_t first = 0;
     std::uint64_t count = 0;
+    std::uint64_t keys = 0;
 };
 
 class ObjectGraph {
@@ -84,36 +87,40 @@ public:
     bool referencesOf(std::uint64_t object, std::optional<References>& references) const
     {
         references.reset();
-        const auto offset =
-            bigEndian(m_bytes, m_layout.offsetTable + object * m_layout.offsetSize, m_layout.offsetSize);
-        if (!offset || *offset < headerSize || *offset >= m_layout.offsetTable)
+        const auto header = headerOf(object);
+        if (!header)
             return false;
-        const auto at = static_cast<std::size_t>(*offset);
-        const auto marker = static_cast<std::uint8_t>(m_bytes[static_cast<qsizetype>(at)]);
-        const unsigned type = marker >> 4;
-        if (type != arrayMarker && type != setMarker && type != dictionaryMarker)
+        if (header->type != arrayMarker && header->type != setMarker && header->type != dictionaryMarker)
             return true;
-        std::uint64_t count = marker & 0xF;
-        std::size_t first = at + 1;
-        if (count == countFollows) {
-            const auto sizeMarker = bigEndian(m_bytes, first, 1);
-            if (!sizeMarker || (*sizeMarker >> 4) != 1 || (*sizeMarker & 0xF) > 3)
-                return false;
-            const std::size_t countSize = std::size_t{1} << (*sizeMarker & 0xF);
-            const auto longCount = bigEndian(m_bytes, first + 1, countSize);
-            if (!longCount)
-                return false;
-            count = *longCount;
-            first += 1 + countSize;
-        }
-        if (type == dictionaryMarker) {
+        std::uint64_t count = header->count;
+        std::uint64_t keys = 0;
+        if (header->type == dictionaryMarker) {
             if (count > m_layout.offsetTable)
                 return false;
+            keys = count;
             count *= 2;
         }
-        if (first > m_layout.offsetTable || count > (m_layout.offsetTable - first) / m_layout.referenceSize)
+        if (count > (m_layout.offsetTable - header->contents) / m_layout.referenceSize)
             return false;
-        references = References{first, count};
+        references = References{header->contents, count, keys};
+        return true;
+    }
+
+    // Whether the object is a string without a NUL: libplist 2.2 stops on an assertion when it
+    // hands out a dictionary's key that holds one.
+    bool isKey(std::uint64_t object) const
+    {
+        const auto header = headerOf(object);
+        if (!header || (header->type != asciiStringMarker && header->type != utf16StringMarker))
+            return false;
+        const std::uint64_t unitSize = header->type == utf16StringMarker ? 2 : 1;
+        if (header->count > (m_layout.offsetTable - header->contents) / unitSize)
+            return false;
+        for (std::uint64_t unit = 0; unit < header->count; ++unit) {
+            const auto value = bigEndian(m_bytes, header->contents + unit * unitSize, unitSize);
+            if (!value || *value == 0)
+                return false;
+        }
         return true;
     }
 
@@ -127,6 +134,39 @@ public:
     }
 
 private:
+    // An object's type, the count that its marker gives (a length, or a number of references) and
+    // where what it holds begins.
+    struct Header {
+        unsigned type = 0;
+        std::uint64_t count = 0;
+        std::size_t contents = 0;
+    };
+
+    std::optional<Header> headerOf(std::uint64_t object) const
+    {
+        const auto offset =
+            bigEndian(m_bytes, m_layout.offsetTable + object * m_layout.offsetSize, m_layout.offsetSize);
+        if (!offset || *offset < headerSize || *offset >= m_layout.offsetTable)
+            return std::nullopt;
+        const auto at = static_cast<std::size_t>(*offset);
+        const auto marker = static_cast<std::uint8_t>(m_bytes[static_cast<qsizetype>(at)]);
+        Header header{static_cast<unsigned>(marker >> 4), marker & 0xFU, at + 1};
+        if (header.count == countFollows) {
+            const auto sizeMarker = bigEndian(m_bytes, header.contents, 1);
+            if (!sizeMarker || (*sizeMarker >> 4) != 1 || (*sizeMarker & 0xF) > 3)
+                return std::nullopt;
+            const std::size_t countSize = std::size_t{1} << (*sizeMarker & 0xF);
+            const auto longCount = bigEndian(m_bytes, header.contents + 1, countSize);
+            if (!longCount)
+                return std::nullopt;
+            header.count = *longCount;
+            header.contents += 1 + countSize;
+        }
+        if (header.contents > m_layout.offsetTable)
+            return std::nullopt;
+        return header;
+    }
+
     QByteArrayView m_bytes;
     Layout m_layout;
 };
@@ -142,6 +182,7 @@ public:
         , m_visits(objectCount, Visit::NotYet)
         , m_depths(objectCount, 0)
         , m_values(objectCount, 0)
+        , m_goodKeys(objectCount, false)
     {
     }
 
@@ -156,8 +197,9 @@ public:
                     return false;
                 continue;
             }
+            const bool isKey = frame.next < frame.references.keys;
             const auto child = m_graph.reference(frame.references, frame.next++);
-            if (!child || m_visits[*child] == Visit::Open)
+            if (!child || m_visits[*child] == Visit::Open || (isKey && !isGoodKey(*child)))
                 return false;
             if (m_visits[*child] == Visit::NotYet && !open(*child))
                 return false;
@@ -175,6 +217,14 @@ private:
         int depth = 0;
         std::int32_t values = 1;
     };
+
+    // A key's text is read once, however often the dictionaries name it.
+    bool isGoodKey(std::uint64_t object)
+    {
+        if (!m_goodKeys[object])
+            m_goodKeys[object] = m_graph.isKey(object);
+        return m_goodKeys[object];
+    }
 
     bool open(std::uint64_t object)
     {
@@ -215,6 +265,7 @@ private:
     std::vector<Visit> m_visits;
     std::vector<std::uint8_t> m_depths;
     std::vector<std::int32_t> m_values;
+    std::vector<bool> m_goodKeys;
     std::vector<Frame> m_frames;
 };
 

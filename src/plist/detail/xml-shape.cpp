@@ -23,10 +23,30 @@ qsizetype endOf(QByteArrayView bytes, qsizetype from, QByteArrayView ending)
     return found < 0 ? -1 : from + found;
 }
 
+// Whether the text names a NUL character anywhere (&#0;, &#x00;): libplist 2.2 stops on an
+// assertion when it hands out a dictionary's key that holds one.
+bool namesNul(QByteArrayView bytes)
+{
+    if (bytes.contains('\0'))
+        return true;
+    for (qsizetype at = bytes.indexOf("&#"); at >= 0; at = bytes.indexOf("&#", at + 2)) {
+        qsizetype digit = at + 2;
+        if (digit < bytes.size() && (bytes[digit] == 'x' || bytes[digit] == 'X'))
+            ++digit;
+        while (digit < bytes.size() && bytes[digit] == '0')
+            ++digit;
+        if (digit < bytes.size() && bytes[digit] == ';')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool xmlShapeWithinLimits(QByteArrayView bytes)
 {
+    if (namesNul(bytes))
+        return false;
     std::vector<Container> open;
     qsizetype at = 0;
     while ((at = bytes.indexOf('<', at)) >= 0) {
@@ -75,10 +95,10 @@ bool xmlShapeWithinLimits(QByteArrayView bytes)
             if (open.empty() || open.back() != container)
                 return false;
             open.pop_back();
+        } else if (static_cast<int>(open.size()) >= deepestNesting) {
+            return false;
         } else if (!selfClosed) {
             open.push_back(container);
-            if (static_cast<int>(open.size()) > deepestNesting)
-                return false;
         }
         at += tagEnd + 1;
     }
