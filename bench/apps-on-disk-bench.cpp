@@ -16,6 +16,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -50,8 +51,11 @@ void ours(benchmark::State& state, const QString& deviceFolder)
 {
     for (auto _ : state) {
         const std::vector<apps::InstalledApp> apps = apps::appsOnDisk(deviceFolder);
-        if (apps.size() != static_cast<size_t>(appCount)) {
-            state.SkipWithError("the device's apps were not all read");
+        const bool allWhole = std::all_of(apps.cbegin(), apps.cend(), [](const apps::InstalledApp& app) {
+            return app.isComplete && !app.iconPath.isEmpty() && !app.dataContainer.isEmpty();
+        });
+        if (apps.size() != static_cast<size_t>(appCount) || !allWhole) {
+            state.SkipWithError("the device's apps were not all read whole");
             break;
         }
         benchmark::DoNotOptimize(apps.data());
