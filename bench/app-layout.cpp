@@ -10,11 +10,11 @@
 #include <QImage>
 #include <QUuid>
 
-#include <plist/plist.h>
-
 #include <memory>
 #include <stdexcept>
 #include <type_traits>
+
+#include <plist/plist.h>
 
 namespace {
 
@@ -72,8 +72,8 @@ void writeMetadata(const QString& container, const QString& identifier, const ch
     plist_dict_set_item(metadata.get(), "MCMMetadataContentClass", plist_new_uint(2));
     set(metadata.get(), "MCMMetadataContentClassName", QString::fromLatin1(contentClass));
     plist_dict_set_item(metadata.get(), "MCMMetadataSchemaVersion", plist_new_uint(1));
-    writeBinary(container + QStringLiteral("/.com.apple.mobile_container_manager.metadata.plist"), metadata.get(),
-                layout);
+    writeBinary(container + QStringLiteral("/.com.apple.mobile_container_manager.metadata.plist"),
+                metadata.get(), layout);
 }
 
 QString newContainer(const QString& folder)
@@ -102,7 +102,8 @@ Tree infoPlistOf(const QString& name, const QString& identifier, int number)
     set(dictionary, "DTSDKName", QStringLiteral("iphonesimulator18.2"));
     set(dictionary, "DTXcode", QStringLiteral("1620"));
     set(dictionary, "MinimumOSVersion", QStringLiteral("17.0"));
-    plist_dict_set_item(dictionary, "CFBundleSupportedPlatforms", stringArray({QStringLiteral("iPhoneSimulator")}));
+    plist_dict_set_item(dictionary, "CFBundleSupportedPlatforms",
+                        stringArray({QStringLiteral("iPhoneSimulator")}));
     plist_dict_set_item(dictionary, "LSRequiresIPhoneOS", plist_new_bool(1));
     plist_t family = plist_new_array();
     plist_array_append_item(family, plist_new_uint(1));
@@ -151,13 +152,14 @@ AppLayout layOutApps(const QString& deviceFolder, int count)
         writeMetadata(bundleContainer, identifier, "MCMAppContainer", layout);
         const QString bundle = bundleContainer + u'/' + name + QStringLiteral(".app");
         makeFolder(bundle);
-        writeBinary(bundle + QStringLiteral("/Info.plist"), infoPlistOf(name, identifier, number).get(), layout);
+        writeBinary(bundle + QStringLiteral("/Info.plist"), infoPlistOf(name, identifier, number).get(),
+                    layout);
         writeFile(bundle + u'/' + name, QByteArray(64 * 1024, '\0'));
         writeFile(bundle + QStringLiteral("/AppIcon60x60@2x.png"), iconPng(number));
         writeMetadata(newContainer(data), identifier, "MCMAppDataContainer", layout);
         if (number % 2 == 0)
-            writeMetadata(newContainer(groups), QStringLiteral("group.") + identifier, "MCMSharedDataContainer",
-                          layout);
+            writeMetadata(newContainer(groups), QStringLiteral("group.") + identifier,
+                          "MCMSharedDataContainer", layout);
     }
     for (int number = 0; number < systemDataContainers; ++number)
         writeMetadata(newContainer(data), QStringLiteral("com.apple.system-app%1").arg(number),

@@ -14,11 +14,11 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <plist/plist.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+
+#include <plist/plist.h>
 
 namespace {
 
@@ -68,7 +68,8 @@ int main(int argc, char** argv)
 {
     const QTemporaryDir scratch;
     useFixedEnvironment(scratch.path(), QStringLiteral(VELKARO_INSTANT_TOOLS));
-    const QString deviceFolder = scratch.filePath(QStringLiteral("Devices/0D0D0D0D-ADDE-4000-8000-000000000050"));
+    const QString deviceFolder =
+        scratch.filePath(QStringLiteral("Devices/0D0D0D0D-ADDE-4000-8000-000000000050"));
     AppLayout layout;
     try {
         layout = layOutApps(deviceFolder, appCount);
@@ -76,9 +77,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", failure.what());
         return 1;
     }
-    benchmark::RegisterBenchmark("apps-on-disk/ours/50", [&](benchmark::State& state) { ours(state, deviceFolder); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("apps-on-disk/floor/50", [&](benchmark::State& state) { floor(state, layout); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("apps-on-disk/ours/50", [&](benchmark::State& state) {
+        ours(state, deviceFolder);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("apps-on-disk/floor/50", [&](benchmark::State& state) {
+        floor(state, layout);
+    })->Unit(benchmark::kMillisecond);
     return runRegisteredBenchmarks(argc, argv);
 }

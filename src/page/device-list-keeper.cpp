@@ -141,7 +141,8 @@ void DeviceListKeeper::followDeviceSet()
     m_followUpSchedule =
         new FollowUpSchedule(folder, m_followUpQuietPeriod, FollowUpSchedule::defaultPollInterval, this);
     connect(m_followUpSchedule, &FollowUpSchedule::due, this, &DeviceListKeeper::onFollowUpDue);
-    connect(m_followUpSchedule, &FollowUpSchedule::deviceStateRead, this, &DeviceListKeeper::onDeviceStateRead);
+    connect(m_followUpSchedule, &FollowUpSchedule::deviceStateRead, this,
+            &DeviceListKeeper::onDeviceStateRead);
 }
 
 void DeviceListKeeper::onFollowUpDue()

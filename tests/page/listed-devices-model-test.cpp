@@ -163,11 +163,11 @@ private slots:
                                              << "C"
                                              << "Booted"
                                              << "A:Shutdown B:Booted" << QStringList() << false;
-        QTest::newRow("listed twice") << "A:Booted B:Shutdown A:Booted"
-                                      << "A"
-                                      << "Shutting Down"
-                                      << "A:Shutting Down B:Shutdown A:Shutting Down" << QStringList{"A", "A"}
-                                      << true;
+        QTest::newRow("listed twice")
+            << "A:Booted B:Shutdown A:Booted"
+            << "A"
+            << "Shutting Down"
+            << "A:Shutting Down B:Shutdown A:Shutting Down" << QStringList{"A", "A"} << true;
     }
     void updateStateChangesOnlyThatDevice()
     {

@@ -118,8 +118,8 @@ private:
 
     static QString devicePlistOf(const QString& udid)
     {
-        return qEnvironmentVariable("HOME") + QStringLiteral("/Library/Developer/CoreSimulator/Devices/") + udid +
-               QStringLiteral("/device.plist");
+        return qEnvironmentVariable("HOME") + QStringLiteral("/Library/Developer/CoreSimulator/Devices/") +
+               udid + QStringLiteral("/device.plist");
     }
 
     // Replaces the device's device.plist by these bytes whole, by a rename, as CoreSimulator does.
@@ -154,7 +154,8 @@ private:
     {
         ListedDevicesModel* model = m_root.pageState()->simulators();
         connect(model, &QAbstractItemModel::dataChanged, &recorder,
-                [model, udid, &states](const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) {
+                [model, udid, &states](const QModelIndex& first, const QModelIndex& last,
+                                       const QList<int>& roles) {
                     if (!roles.contains(ListedDevicesModel::StateRole))
                         return;
                     for (int row = first.row(); row <= last.row(); ++row)
@@ -343,14 +344,17 @@ private slots:
         if (rewrite == QLatin1String("garbage"))
             contents = "bplist00 is all there is";
         else if (rewrite == QLatin1String("half"))
-            contents = QString(text).replace(state, QStringLiteral("<key>state</key><integer>3</integer>"))
+            contents = QString(text)
+                           .replace(state, QStringLiteral("<key>state</key><integer>3</integer>"))
                            .toUtf8()
                            .left(contents.size() / 2);
         else if (rewrite == QLatin1String("unknown state"))
-            contents = QString(text).replace(state, QStringLiteral("<key>state</key><integer>7</integer>")).toUtf8();
+            contents =
+                QString(text).replace(state, QStringLiteral("<key>state</key><integer>7</integer>")).toUtf8();
         else
             contents = QString(text).remove(state).toUtf8();
-        SimulatedCommandHold hold(m_folder, "LIST", QStringLiteral("follow-up-%1").arg(QTest::currentDataTag()));
+        SimulatedCommandHold hold(m_folder, "LIST",
+                                  QStringLiteral("follow-up-%1").arg(QTest::currentDataTag()));
         hold.holdNewRuns();
         QSignalSpy changes(m_root.pageState()->simulators(), &QAbstractItemModel::dataChanged);
 
