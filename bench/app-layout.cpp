@@ -78,7 +78,7 @@ void writeMetadata(const QString& container, const QString& identifier, const ch
 
 QString newContainer(const QString& folder)
 {
-    const QString container = folder + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    QString container = folder + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     makeFolder(container);
     return container;
 }
@@ -154,7 +154,7 @@ AppLayout layOutApps(const QString& deviceFolder, int count)
         makeFolder(bundle);
         writeBinary(bundle + QStringLiteral("/Info.plist"), infoPlistOf(name, identifier, number).get(),
                     layout);
-        writeFile(bundle + u'/' + name, QByteArray(64 * 1024, '\0'));
+        writeFile(bundle + u'/' + name, QByteArray(qsizetype{64} * 1024, '\0'));
         writeFile(bundle + QStringLiteral("/AppIcon60x60@2x.png"), iconPng(number));
         writeMetadata(newContainer(data), identifier, "MCMAppDataContainer", layout);
         if (number % 2 == 0)
