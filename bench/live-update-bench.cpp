@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 
 // Case 6: from a device's state changing on disk to its card showing it, in the real root following
-// the simulated tools' device set under its home, as on a Mac. The listing that the app runs to
-// learn of the change is the instant stand-in's, which reads the set as the simulated tools keep
-// it, so that the figure is the app's: hearing the change, the quiet period, the follow-up and the
-// frame. The app's own part is that less the quiet period, which it waits on purpose. Floor: the
-// listing alone.
+// the simulated tools' device set under its home, as on a Mac. The card shows the state read from
+// the rewritten device.plist, before the follow-up listing (the instant stand-in's, which reads the
+// set as the simulated tools keep it) that then confirms it: the figure is the app's own, hearing
+// the change, reading the plist, updating the model and drawing the frame. Floor: the listing
+// alone, which the card once waited for, after the quiet period.
 #include "fixed-environment.h"
 #include "main/app-start.h"
-#include "page/follow-up-schedule.h"
 #include "platform/preference-store.h"
 #include "real-root.h"
 #include "run-benchmarks.h"
@@ -115,7 +114,6 @@ private:
 
 void liveUpdate(benchmark::State& state, FollowingApp& app)
 {
-    const double quietPeriod = std::chrono::duration<double>(FollowUpSchedule::defaultQuietPeriod).count();
     double ownPart = 0;
     for (auto _ : state) {
         const std::optional<double> seconds = app.changeAndWaitUntilShown();
@@ -124,7 +122,8 @@ void liveUpdate(benchmark::State& state, FollowingApp& app)
             break;
         }
         state.SetIterationTime(*seconds);
-        ownPart += *seconds - quietPeriod;
+        // Nothing of it is waited on purpose: the card no longer waits for the quiet period.
+        ownPart += *seconds;
     }
     state.counters["own_seconds"] =
         ownPart / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));

@@ -32,13 +32,13 @@ CASES = [
     ("4. start-up to first listed frame", "startup-listed/ours", "startup-listed/floor", "time", ("ratio", 1.6)),
     ("5. memory held by a listing (10,000 - 10)", "listing-memory/ours/10000", "listing-memory/floor/10",
      "peak_bytes", ("difference", 8 * MIB)),
-    # The aim is 300 ms with a listing of 100 ms (the floor): ours adds the 100 ms quiet period of the
-    # follow-up schedule, and 100 ms are left for hearing the change, updating the model and drawing
-    # the frame, and for the listing's swings on a shared machine.
+    # The aim is 300 ms with a listing of 100 ms (the floor). The card shows the state read from the
+    # device.plist without waiting for the quiet period or the listing, which confirms it later; the
+    # budget still allows for the way through the follow-up, which the own part's budget does not.
     ("6. live update, a state changed on disk to its card", "live-update/ours", "live-update/floor", "time",
      ("difference", 0.200)),
-    # What a Mac user waits for on top of simctl: hearing the change, the follow-up and the frame,
-    # less the quiet period that the schedule waits on purpose.
+    # What a Mac user waits for: hearing the change, reading the device.plist, updating the model and
+    # drawing the frame. Nothing of it is waited on purpose.
     ("6. live update, the app's own part", "live-update/ours", "live-update/ours", "own_seconds",
      ("most", 0.050)),
     # Idle is near zero on both sides: the tolerance is the measurement's resolution, and then some.
@@ -58,6 +58,9 @@ CASES = [
     # Ready within one frame at 60 Hz once both listings have arrived, whatever the floor.
     ("10. New Device dialog ready, 200 device types and 30 runtimes", "new-device/ours/200x30",
      "new-device/floor/200x30", "time", ("most", 1 / 60)),
+    # Within 100 ms of asking, whatever the floor: libplist alone parsing the same property lists.
+    ("11. a device's 50 apps read from disk", "apps-on-disk/ours/50", "apps-on-disk/floor/50", "time",
+     ("most", 0.100)),
 ]
 
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}

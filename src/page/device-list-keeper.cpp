@@ -48,7 +48,7 @@ QCoro::Task<> DeviceListKeeper::list()
         co_return;
     }
     --m_userListingsRunning;
-    finish(listing, devices);
+    finish(listing, std::move(devices));
     // Run whether or not a newer listing overtook this one: follow-ups that came due while listings
     // ran have waited for the last of them.
     followUpChangesMissed();
@@ -96,10 +96,11 @@ bool DeviceListKeeper::takesOver(Ticket listing)
     return true;
 }
 
-void DeviceListKeeper::finish(Ticket listing, const std::vector<simctl::SimulatorDevice>& devices)
+void DeviceListKeeper::finish(Ticket listing, std::vector<simctl::SimulatorDevice> devices)
 {
     if (!takesOver(listing))
         return;
+    keepStatesReadSince(listing, devices);
     m_shown = Shown::List;
     emit listed(devices);
     setSlow(false);
@@ -140,6 +141,8 @@ void DeviceListKeeper::followDeviceSet()
     m_followUpSchedule =
         new FollowUpSchedule(folder, m_followUpQuietPeriod, FollowUpSchedule::defaultPollInterval, this);
     connect(m_followUpSchedule, &FollowUpSchedule::due, this, &DeviceListKeeper::onFollowUpDue);
+    connect(m_followUpSchedule, &FollowUpSchedule::deviceStateRead, this,
+            &DeviceListKeeper::onDeviceStateRead);
 }
 
 void DeviceListKeeper::onFollowUpDue()
@@ -173,11 +176,12 @@ QCoro::Task<> DeviceListKeeper::followUp()
     followUpChangesMissed();
 }
 
-void DeviceListKeeper::finishFollowUp(Ticket listing, const std::vector<simctl::SimulatorDevice>& devices)
+void DeviceListKeeper::finishFollowUp(Ticket listing, std::vector<simctl::SimulatorDevice> devices)
 {
     // A refresh that started since owns the list now, whether it has ended or not.
     if (m_shown != Shown::List || !takesOver(listing))
         return;
+    keepStatesReadSince(listing, devices);
     emit followedUp(devices);
 }
 
@@ -190,4 +194,24 @@ void DeviceListKeeper::followUpChangesMissed()
     m_followUpMissed = false;
     if (m_followUpSchedule && m_followUpSchedule->changesHeard() > m_changesHeardByShownList)
         followUp();
+}
+
+void DeviceListKeeper::onDeviceStateRead(const QString& udid, const QString& state)
+{
+    m_statesRead.insert(udid, {m_followUpSchedule->changesHeard(), state});
+    emit deviceStateRead(udid, state);
+}
+
+void DeviceListKeeper::keepStatesReadSince(Ticket listing, std::vector<simctl::SimulatorDevice>& devices)
+{
+    m_statesRead.removeIf([&](QHash<QString, StateRead>::iterator read) {
+        return read->changesHeard <= listing.changesHeardAtStart;
+    });
+    if (m_statesRead.isEmpty())
+        return;
+    for (simctl::SimulatorDevice& device : devices) {
+        const auto read = m_statesRead.constFind(device.udid);
+        if (read != m_statesRead.cend())
+            device.state = read->state;
+    }
 }

@@ -9,6 +9,7 @@
 #include "simctl/settling-lister.h"
 #include "simctl/simulator-device.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -26,7 +27,10 @@
 // in place. Of those that the device set calls for, one runs at a time.
 //
 // Listings overlap, and the newest to start wins: one that ends after a later-started one has ended
-// would show older states than the page already shows, so it changes nothing.
+// would show older states than the page already shows, so it changes nothing. A device's state read
+// from its rewritten device.plist shows at once, ahead of the follow-up that the rewrite calls for;
+// a listing that started before the read cannot have seen it and leaves it, one that started after
+// it has the last word.
 class DeviceListKeeper : public QObject {
     Q_OBJECT
 
@@ -59,6 +63,8 @@ signals:
                 const std::optional<simctl::ListingRemedy>& remedy);
     // A follow-up's devices, for the list shown to take in place.
     void followedUp(const std::vector<simctl::SimulatorDevice>& devices);
+    // A device's new state, read from its device.plist, for the list shown to take in place.
+    void deviceStateRead(const QString& udid, const QString& state);
     void isSlowChanged();
 
 private:
@@ -68,6 +74,10 @@ private:
     };
     // What the page shows of the listings that the user waited for.
     enum class Shown { Progress, Failure, List };
+    struct StateRead {
+        quint64 changesHeard; // of the device set, once the rewrite that held the state was heard
+        QString state;
+    };
 
     // A listing's devices as the page shows them: marked by the favourites known now, and first.
     [[nodiscard]] std::vector<simctl::SimulatorDevice>
@@ -76,15 +86,19 @@ private:
     Ticket startUserListing();
     // Whether the listing is the newest to end; if it is, it owns what the page shows from now on.
     bool takesOver(Ticket listing);
-    void finish(Ticket listing, const std::vector<simctl::SimulatorDevice>& devices);
+    void finish(Ticket listing, std::vector<simctl::SimulatorDevice> devices);
     void fail(Ticket listing, const std::exception& failure);
     void setSlow(bool isSlow);
 
     void followDeviceSet();
     void onFollowUpDue();
     QCoro::Task<> followUp();
-    void finishFollowUp(Ticket listing, const std::vector<simctl::SimulatorDevice>& devices);
+    void finishFollowUp(Ticket listing, std::vector<simctl::SimulatorDevice> devices);
     void followUpChangesMissed();
+    void onDeviceStateRead(const QString& udid, const QString& state);
+    // Gives the listing's devices the states read since it started, and forgets the ones read
+    // before, which it has seen.
+    void keepStatesReadSince(Ticket listing, std::vector<simctl::SimulatorDevice>& devices);
 
     FavoriteSimulators& m_favorites;
     simctl::SettlingLister m_lister;
@@ -108,4 +122,6 @@ private:
     int m_followUpsRunning = 0;
     // A follow-up came due while it could not run: while another ran or the user waited for one.
     bool m_followUpMissed = false;
+    // States read from disk that a listing which took over the list may not have seen yet.
+    QHash<QString, StateRead> m_statesRead; // by device identifier
 };

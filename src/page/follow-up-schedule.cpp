@@ -18,6 +18,7 @@ FollowUpSchedule::FollowUpSchedule(const QString& deviceSetFolder, std::chrono::
     connect(&m_quietEnd, &QTimer::timeout, this, &FollowUpSchedule::emitDue);
     connect(&m_watcher, &simctl::DeviceSetWatcher::changed, this, &FollowUpSchedule::onChanged);
     connect(&m_watcher, &simctl::DeviceSetWatcher::becameIncomplete, this, &FollowUpSchedule::pollInstead);
+    connect(&m_watcher, &simctl::DeviceSetWatcher::deviceStateRead, this, &FollowUpSchedule::deviceStateRead);
     if (!m_watcher.isComplete())
         pollInstead();
 }

@@ -38,6 +38,9 @@ public:
 
 signals:
     void due();
+    // A device's state, read at once from its rewritten device.plist (simctl::DeviceSetWatcher),
+    // after the change is counted in changesHeard() and before the follow-up that it makes due.
+    void deviceStateRead(const QString& udid, const QString& state);
 
 private:
     void onChanged();

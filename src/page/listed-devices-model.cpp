@@ -182,18 +182,35 @@ void ListedDevicesModel::takeChangedFields(size_t row, simctl::SimulatorDevice d
         shown.name = std::move(device.name);
         roles << Qt::DisplayRole << NameRole << DeviceNameRole;
     }
-    if (shown.state != device.state) {
-        roles << StateRole;
-        if (readsBooted(shown.state) != readsBooted(device.state))
-            roles << IsBootedRole;
-        shown.state = std::move(device.state);
-    }
+    takeChangedState(shown, std::move(device.state), roles);
     if (shown.isFavorite != device.isFavorite) {
         shown.isFavorite = device.isFavorite;
         roles << IsFavoriteRole;
     }
     if (!roles.isEmpty())
         announceChange(row, roles);
+}
+
+void ListedDevicesModel::takeChangedState(simctl::SimulatorDevice& shown, QString state, QList<int>& roles)
+{
+    if (shown.state == state)
+        return;
+    roles << StateRole;
+    if (readsBooted(shown.state) != readsBooted(state))
+        roles << IsBootedRole;
+    shown.state = std::move(state);
+}
+
+void ListedDevicesModel::updateState(const QString& udid, const QString& state)
+{
+    for (size_t row = 0; row < m_devices.size(); ++row) {
+        if (m_devices[row].udid != udid)
+            continue;
+        QList<int> roles;
+        takeChangedState(m_devices[row], state, roles);
+        if (!roles.isEmpty())
+            announceChange(row, roles);
+    }
 }
 
 void ListedDevicesModel::announceChange(size_t row, const QList<int>& roles)

@@ -55,6 +55,9 @@ public:
     // announce a change; gone devices leave, and a new one goes in after the device listed before
     // it.
     void update(std::vector<simctl::SimulatorDevice> devices);
+    // Brings the device's rows to this state in place, as update() would; changes nothing where the
+    // list holds no such device.
+    void updateState(const QString& udid, const QString& state);
     // Marks exactly the devices whose identifier is among the favourites.
     void markFavorites(const FavoriteSet& favorites);
     // Moves the marked devices in front of the others; each group keeps its order.
@@ -73,6 +76,8 @@ private:
     [[nodiscard]] const simctl::SimulatorDevice* firstListed(const QString& udid) const;
     void removeDevicesMissingFrom(const std::vector<simctl::SimulatorDevice>& devices);
     void takeChangedFields(size_t row, simctl::SimulatorDevice device);
+    // Adds the roles that the change shows in.
+    static void takeChangedState(simctl::SimulatorDevice& shown, QString state, QList<int>& roles);
     void announceChange(size_t row, const QList<int>& roles);
     void announceForDevice(const QString& udid, int role);
 

@@ -16,6 +16,7 @@ SimulatorListPageState::SimulatorListPageState(QObject* parent)
     connect(&_listings, &DeviceListKeeper::listed, this, &SimulatorListPageState::_showListed);
     connect(&_listings, &DeviceListKeeper::failed, this, &SimulatorListPageState::_showListingFailed);
     connect(&_listings, &DeviceListKeeper::followedUp, this, &SimulatorListPageState::_showFollowUp);
+    connect(&_listings, &DeviceListKeeper::deviceStateRead, this, &SimulatorListPageState::_showDeviceState);
     connect(&_listings, &DeviceListKeeper::isSlowChanged, this,
             &SimulatorListPageState::isListingSlowChanged);
     connect(&_favoriteSimulators, &FavoriteSimulators::changed, this,
@@ -210,6 +211,12 @@ void SimulatorListPageState::_showFollowUp(const std::vector<simctl::SimulatorDe
     _listedWithoutStoredFavorites = _favoriteSimulators.loadState() != FavoriteSimulators::Load::Loaded;
     _changeState([&] { _simulators.update(devices); });
     _announceListedNewDevices();
+}
+
+// A state may bring a device into the filter, or take it out.
+void SimulatorListPageState::_showDeviceState(const QString& udid, const QString& state)
+{
+    _changeState([&] { _simulators.updateState(udid, state); });
 }
 
 void SimulatorListPageState::_awaitNewDevice(const QString& udid)

@@ -154,6 +154,7 @@ private:
     void _showListingFailed(const QString& failure, const QString& toolWords,
                             const std::optional<simctl::ListingRemedy>& remedy);
     void _showFollowUp(const std::vector<simctl::SimulatorDevice>& devices);
+    void _showDeviceState(const QString& udid, const QString& state);
     void _showFavorites();
     void _awaitNewDevice(const QString& udid);
     void _announceListedNewDevices();

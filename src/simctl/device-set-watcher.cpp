@@ -2,6 +2,8 @@
 
 #include "simctl/device-set-watcher.h"
 
+#include "simctl/device-plist.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -96,6 +98,15 @@ void DeviceSetWatcher::lookAgain(const QString& folder)
         return;
     known = now;
     emit changed();
+    if (now.exists)
+        readStateOf(folder);
+}
+
+// CoreSimulator names a device's folder after its identifier.
+void DeviceSetWatcher::readStateOf(const QString& deviceFolder)
+{
+    if (const std::optional<QString> state = stateInDevicePlist(plistIn(deviceFolder)))
+        emit deviceStateRead(QFileInfo(deviceFolder).fileName(), *state);
 }
 
 // A watch on a folder holds on to the folder, not its name: the system ends it when the folder is

@@ -19,7 +19,8 @@ namespace simctl {
 // everything else that a device writes (its data/ folder, logs, caches) is not watched at all, so
 // it costs nothing however much a booted device writes. Once the set's folder is gone (deleted by
 // hand, a common cure for a broken simulator) it watches the nearest folder above it that exists,
-// and takes up the set and its devices again when the set is made again.
+// and takes up the set and its devices again when the set is made again. A device.plist that was
+// rewritten is read at once for the state it holds, ahead of the listing that the change calls for.
 class DeviceSetWatcher : public QObject {
     Q_OBJECT
 
@@ -33,6 +34,10 @@ public:
 
 signals:
     void changed();
+    // A device's device.plist was rewritten and holds this state, named as a listing names
+    // it; emitted right after the changed() that the rewrite gives. Not for a plist that cannot be
+    // read (a half-written one) or whose state has no name: the listing will tell.
+    void deviceStateRead(const QString& udid, const QString& state);
     // The system refused a watch that the set had been complete without.
     void becameIncomplete();
 
@@ -51,6 +56,7 @@ private:
     void onFolderChanged(const QString& folder);
     void onPlistChanged(const QString& plist);
     void lookAgain(const QString& deviceFolder);
+    void readStateOf(const QString& deviceFolder);
     // The system refused a watch: the set is no longer complete, which is said once.
     void noteRefusedWatch();
     // Watches the set's folder where it exists, else the nearest folder above it, for the set to come

@@ -137,6 +137,68 @@ private slots:
         }
     }
 
+    // A state read from disk for one device: only that device's rows change, each announcing the
+    // state, and whether it reads booted where that changed too.
+    void updateStateChangesOnlyThatDevice_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("udid");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("changed"); // rows that announce a change, by identifier
+        QTest::addColumn<bool>("bootedChanged");
+        QTest::newRow("booted") << "A:Shutdown B:Shutdown"
+                                << "B"
+                                << "Booted"
+                                << "A:Shutdown B:Booted" << QStringList{"B"} << true;
+        QTest::newRow("booting, still not booted") << "A:Shutdown B:Shutdown"
+                                                   << "A"
+                                                   << "Booting"
+                                                   << "A:Booting B:Shutdown" << QStringList{"A"} << false;
+        QTest::newRow("the state shown") << "A:Shutdown B:Booted"
+                                         << "B"
+                                         << "Booted"
+                                         << "A:Shutdown B:Booted" << QStringList() << false;
+        QTest::newRow("a device not listed") << "A:Shutdown B:Booted"
+                                             << "C"
+                                             << "Booted"
+                                             << "A:Shutdown B:Booted" << QStringList() << false;
+        QTest::newRow("listed twice")
+            << "A:Booted B:Shutdown A:Booted"
+            << "A"
+            << "Shutting Down"
+            << "A:Shutting Down B:Shutdown A:Shutting Down" << QStringList{"A", "A"} << true;
+    }
+    void updateStateChangesOnlyThatDevice()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, udid);
+        QFETCH(QString, state);
+        QFETCH(QString, after);
+        QFETCH(QStringList, changed);
+        QFETCH(bool, bootedChanged);
+        ListedDevicesModel list;
+        list.replace(devicesOf(before));
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QStringList announced;
+        connect(&list, &QAbstractItemModel::dataChanged, this,
+                [&](const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) {
+                    QVERIFY(roles.contains(ListedDevicesModel::StateRole));
+                    QCOMPARE(roles.contains(ListedDevicesModel::IsBootedRole), bootedChanged);
+                    for (int row = first.row(); row <= last.row(); ++row)
+                        announced << list.devices()[static_cast<size_t>(row)].udid;
+                });
+
+        list.updateState(udid, state);
+
+        // The words split at blanks: "Shutting Down" is compared as the state it is.
+        QStringList states;
+        for (const simctl::SimulatorDevice& device : list.devices())
+            states << device.udid + ':' + device.state;
+        QCOMPARE(states.join(' '), after);
+        QCOMPARE(announced, changed);
+    }
+
     // The device's own name is the listed name without its last parentheses, the runtime's, and
     // follows a rename with the listed name.
     void deviceNameLeavesOutTheRuntime_data()

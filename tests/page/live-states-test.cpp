@@ -19,6 +19,8 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +103,67 @@ private:
         QCOMPARE(tool.exitCode(), 0);
     }
 
+    // Renames a device as a terminal would: only a listing shows a name, so that the new one on its
+    // card tells that a follow-up has listed it.
+    static void renameFromOutside(const QString& udid, const QString& name)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral("xcrun"), {"simctl", "rename", udid, name});
+        QVERIFY(tool.waitForFinished(operationTimeLimitMs));
+        QCOMPARE(tool.readAllStandardError(), QByteArray());
+        QCOMPARE(tool.exitCode(), 0);
+    }
+
+    QString listedName(const QString& udid) const { return m_root.pageState()->simulators()->nameOf(udid); }
+
+    static QString devicePlistOf(const QString& udid)
+    {
+        return qEnvironmentVariable("HOME") + QStringLiteral("/Library/Developer/CoreSimulator/Devices/") +
+               udid + QStringLiteral("/device.plist");
+    }
+
+    // Replaces the device's device.plist by these bytes whole, by a rename, as CoreSimulator does.
+    static void rewriteDevicePlist(const QString& udid, const QByteArray& contents)
+    {
+        QSaveFile plist(devicePlistOf(udid));
+        QVERIFY(plist.open(QIODevice::WriteOnly));
+        QCOMPARE(plist.write(contents), contents.size());
+        QVERIFY(plist.commit());
+    }
+
+    static QByteArray devicePlistContents(const QString& udid)
+    {
+        QFile plist(devicePlistOf(udid));
+        if (!plist.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(plist.fileName()));
+        return plist.readAll();
+    }
+
+    // Makes the listings that start from now on print the list as it is now, whatever changes.
+    void listAsNowFromNowOn()
+    {
+        QFile asNow(m_folder.filePath(QStringLiteral("as-now.json")));
+        QVERIFY(asNow.open(QIODevice::WriteOnly));
+        asNow.write(listingNow());
+        asNow.close();
+        qputenv("VELKARO_SIMULATED_LIST_STDOUT_FILE", asNow.fileName().toUtf8());
+    }
+
+    // Records every state that the model gives the device, in order, while the recorder lives.
+    void recordStates(const QObject& recorder, const QString& udid, QStringList& states) const
+    {
+        ListedDevicesModel* model = m_root.pageState()->simulators();
+        connect(model, &QAbstractItemModel::dataChanged, &recorder,
+                [model, udid, &states](const QModelIndex& first, const QModelIndex& last,
+                                       const QList<int>& roles) {
+                    if (!roles.contains(ListedDevicesModel::StateRole))
+                        return;
+                    for (int row = first.row(); row <= last.row(); ++row)
+                        if (model->index(row).data(ListedDevicesModel::UdidRole).toString() == udid)
+                            states << model->index(row).data(ListedDevicesModel::StateRole).toString();
+                });
+    }
+
     // What the tools list now, as a follow-up would read it.
     static QByteArray listingNow()
     {
@@ -179,6 +242,130 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shownState(udid), state, operationTimeLimitMs);
         QCOMPARE(cardOf(udid)->property("isBooted").toBool(), state == QLatin1String("Booted"));
         QCOMPARE(loading.count(), 0);
+    }
+
+    // The state is read from the device.plist as soon as it is rewritten: the card shows it while
+    // the follow-up listing has not answered yet, and keeps it when the listing confirms it.
+    void stateReadFromDiskShowsBeforeTheListingAnswers_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("booted") << QStringLiteral("Booted");
+        QTest::newRow("booting") << QStringLiteral("Booting");
+        QTest::newRow("shutting down") << QStringLiteral("Shutting Down");
+    }
+    void stateReadFromDiskShowsBeforeTheListingAnswers()
+    {
+        QFETCH(QString, state);
+        startApp();
+        const QString udid = firstDeviceIn(QStringLiteral("Shutdown"));
+        QSignalSpy loading(m_root.pageState(), &SimulatorListPageState::isLoadingChanged);
+        SimulatedCommandHold hold(m_folder, "LIST", QStringLiteral("confirming-follow-up"));
+        hold.holdNewRuns();
+
+        changeFromOutside({udid, state});
+        QTRY_COMPARE_WITH_TIMEOUT(shownState(udid), state, operationTimeLimitMs);
+        QCOMPARE(cardOf(udid)->property("isBooted").toBool(), state == QLatin1String("Booted"));
+        QTRY_COMPARE_WITH_TIMEOUT(processIdsIn(hold.heldRecord()).size(), 1, operationTimeLimitMs);
+        QCOMPARE(shownState(udid), state);
+
+        hold.release();
+        QVERIFY(hold.waitUntilEnded());
+        QCOMPARE(shownState(udid), state);
+        QCOMPARE(loading.count(), 0);
+    }
+
+    // The follow-up that the rewrite calls for started after the read: what it lists wins.
+    void listingAfterTheReadHasTheLastWord()
+    {
+        startApp();
+        const QString udid = firstDeviceIn(QStringLiteral("Shutdown"));
+        SimulatedCommandHold hold(m_folder, "LIST", QStringLiteral("contradicting-follow-up"));
+        listAsNowFromNowOn();
+        hold.holdNewRuns();
+
+        changeFromOutside({udid, QStringLiteral("Booted")});
+        QTRY_COMPARE_WITH_TIMEOUT(shownState(udid), QStringLiteral("Booted"), operationTimeLimitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(processIdsIn(hold.heldRecord()).size(), 1, operationTimeLimitMs);
+
+        hold.release();
+        QTRY_COMPARE_WITH_TIMEOUT(shownState(udid), QStringLiteral("Shutdown"), operationTimeLimitMs);
+    }
+
+    // A follow-up that started before the read cannot have seen the state, and leaves it: the card
+    // never goes back to the older state on its way to the follow-up after it.
+    void listingBeforeTheReadLeavesIt()
+    {
+        startApp();
+        const QString udid = firstDeviceIn(QStringLiteral("Shutdown"));
+        const QString other = firstDeviceIn(QStringLiteral("Booted"));
+        SimulatedCommandHold before(m_folder, "LIST", QStringLiteral("follow-up-before"));
+        SimulatedCommandHold after(m_folder, "LIST", QStringLiteral("follow-up-after"));
+        listAsNowFromNowOn();
+        before.holdNewRuns();
+        changeFromOutside({other, QStringLiteral("Shutdown")});
+        QTRY_COMPARE_WITH_TIMEOUT(processIdsIn(before.heldRecord()).size(), 1, operationTimeLimitMs);
+        after.holdNewRuns();
+        qunsetenv("VELKARO_SIMULATED_LIST_STDOUT_FILE");
+        const QObject recorder;
+        QStringList states;
+        recordStates(recorder, udid, states);
+
+        changeFromOutside({udid, QStringLiteral("Booted")});
+        QTRY_COMPARE_WITH_TIMEOUT(shownState(udid), QStringLiteral("Booted"), operationTimeLimitMs);
+        before.release();
+        QVERIFY(before.waitUntilEnded());
+        QTRY_COMPARE_WITH_TIMEOUT(processIdsIn(after.heldRecord()).size(), 1, operationTimeLimitMs);
+        after.release();
+        QVERIFY(after.waitUntilEnded());
+
+        QCOMPARE(states, QStringList{QStringLiteral("Booted")});
+        QCOMPARE(shownState(udid), QStringLiteral("Booted"));
+    }
+
+    // What cannot be read as a state leaves the card as it was: the follow-up will tell.
+    void unreadableStateChangesNothing_data()
+    {
+        QTest::addColumn<QString>("rewrite");
+        QTest::newRow("no property list") << QStringLiteral("garbage");
+        QTest::newRow("half-written") << QStringLiteral("half");
+        QTest::newRow("an unknown state") << QStringLiteral("unknown state");
+        QTest::newRow("no state") << QStringLiteral("no state");
+    }
+    void unreadableStateChangesNothing()
+    {
+        QFETCH(QString, rewrite);
+        startApp();
+        const QString udid = firstDeviceIn(QStringLiteral("Shutdown"));
+        // The device's plist as the tools wrote it, spoilt.
+        QByteArray contents = devicePlistContents(udid);
+        static const QRegularExpression state(QStringLiteral("<key>state</key>\\s*<integer>\\d+</integer>"));
+        QVERIFY(state.match(QString::fromUtf8(contents)).hasMatch());
+        const QString text = QString::fromUtf8(contents);
+        if (rewrite == QLatin1String("garbage"))
+            contents = "bplist00 is all there is";
+        else if (rewrite == QLatin1String("half"))
+            contents = QString(text)
+                           .replace(state, QStringLiteral("<key>state</key><integer>3</integer>"))
+                           .toUtf8()
+                           .left(contents.size() / 2);
+        else if (rewrite == QLatin1String("unknown state"))
+            contents =
+                QString(text).replace(state, QStringLiteral("<key>state</key><integer>7</integer>")).toUtf8();
+        else
+            contents = QString(text).remove(state).toUtf8();
+        SimulatedCommandHold hold(m_folder, "LIST",
+                                  QStringLiteral("follow-up-%1").arg(QTest::currentDataTag()));
+        hold.holdNewRuns();
+        QSignalSpy changes(m_root.pageState()->simulators(), &QAbstractItemModel::dataChanged);
+
+        rewriteDevicePlist(udid, contents);
+        // The rewrite was heard, and its follow-up comes after the read.
+        QTRY_COMPARE_WITH_TIMEOUT(processIdsIn(hold.heldRecord()).size(), 1, operationTimeLimitMs);
+
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(shownState(udid), QStringLiteral("Shutdown"));
+        hold.release();
+        QVERIFY(hold.waitUntilEnded());
     }
 
     // Devices that appear and go, and every card that stays the same object, focus and scroll
@@ -315,6 +502,8 @@ private slots:
 
         changeFromOutside({changed, QStringLiteral("Booted")});
         QTRY_COMPARE_WITH_TIMEOUT(shownState(changed), QStringLiteral("Booted"), operationTimeLimitMs);
+        // The card shows the state read from disk before its follow-up runs.
+        QTRY_COMPARE_WITH_TIMEOUT(listingsRun(), listingsBefore + 1, operationTimeLimitMs);
         QTest::qWait(5 * static_cast<int>(FollowUpSchedule::defaultQuietPeriod.count()));
         QCOMPARE(listingsRun(), listingsBefore + 1);
     }
@@ -332,7 +521,8 @@ private slots:
 
         changeFromOutside(burst);
         QTRY_COMPARE_WITH_TIMEOUT(shownState(udid), QStringLiteral("Booted"), operationTimeLimitMs);
-        QCOMPARE(listingsRun(), listingsBefore + 1);
+        // The card shows the state read from disk before the burst's follow-up runs.
+        QTRY_COMPARE_WITH_TIMEOUT(listingsRun(), listingsBefore + 1, operationTimeLimitMs);
         // Nothing of the burst is left over for a second one.
         QTest::qWait(3000);
         QCOMPARE(listingsRun(), listingsBefore + 1);
@@ -345,12 +535,14 @@ private slots:
         QSignalSpy loading(m_root.pageState(), &SimulatorListPageState::isLoadingChanged);
         QSignalSpy errors(m_root.pageState(), &SimulatorListPageState::errorMessageChanged);
         QPointer<QQuickItem> card = cardOf(udid);
+        const QString name = listedName(udid);
         SimulatedCommandHold hold(m_folder, "LIST", QStringLiteral("failing-follow-up"));
         hold.holdNewRuns();
         qputenv("VELKARO_SIMULATED_LIST_EXIT_CODE", "1");
         qputenv("VELKARO_SIMULATED_LIST_STDERR", "simctl is not available");
 
-        changeFromOutside({udid, QStringLiteral("Booted")});
+        // A rename, which only a listing shows; a state would show at once, read from disk.
+        renameFromOutside(udid, QStringLiteral("Renamed iPhone"));
         QTRY_COMPARE_WITH_TIMEOUT(processIdsIn(hold.heldRecord()).size(), 1, operationTimeLimitMs);
         hold.release();
         QVERIFY(hold.waitUntilEnded());
@@ -360,6 +552,7 @@ private slots:
         QCOMPARE(errors.count(), 0);
         QCOMPARE(cardOf(udid), card.data());
         QCOMPARE(shownState(udid), QStringLiteral("Shutdown"));
+        QCOMPARE(listedName(udid), name);
     }
 
     // A refresh started after a follow-up owns the list: the follow-up's older answer, arriving
@@ -405,10 +598,12 @@ private slots:
         qunsetenv("VELKARO_SIMULATED_LIST_EXIT_CODE");
         QTRY_VERIFY_WITH_TIMEOUT(!m_root.pageState()->isLoading(), operationTimeLimitMs);
 
-        changeFromOutside({udid, QStringLiteral("Booted")});
+        // A rename, which only a listing shows; a state would show at once, read from disk.
+        const QString renamed = QStringLiteral("Renamed iPhone");
+        renameFromOutside(udid, renamed);
         // Room for a follow-up to come due and end, were one to run now.
         [[maybe_unused]] const bool followedUp =
-            QTest::qWaitFor([&] { return shownState(udid) == QStringLiteral("Booted"); }, 3000);
+            QTest::qWaitFor([&] { return listedName(udid).startsWith(renamed); }, 3000);
         second.release();
         QVERIFY(second.waitUntilEnded());
         QTRY_COMPARE_WITH_TIMEOUT(m_root.pageState()->bodyState(), SimulatorListPageState::BodyState::Failed,
@@ -501,6 +696,11 @@ private slots:
         changeFromOutside({changed, QStringLiteral("Shutdown")});
         QTRY_COMPARE_WITH_TIMEOUT(m_root.pageState()->simulators()->isBooted(changed), false,
                                   operationTimeLimitMs);
+        // The state shows at once, read from disk; the new name, which only a listing shows, tells
+        // that the follow-up has run too.
+        const QString renamed = QStringLiteral("Renamed iPhone");
+        renameFromOutside(changed, renamed);
+        QTRY_VERIFY_WITH_TIMEOUT(listedName(changed).startsWith(renamed), operationTimeLimitMs);
 
         QCOMPARE(shownOrder(), order);
         QVERIFY(waitUntilLaidOut(m_root.window()));
