@@ -21,6 +21,7 @@ from dataclasses import dataclass
 from typing import Iterator, Optional
 
 import scripting
+from default_apps import install_default_apps
 from default_devices import DEFAULT_DEVICES
 
 # CoreSimulator's device states, as device.plist stores them (the code) and simctl lists them (the name).
@@ -52,7 +53,8 @@ class DeviceSet:
             os.path.expanduser("~"), "Library", "Developer", "CoreSimulator", "Devices")
 
     def ensure(self, with_default_devices: bool) -> None:
-        """Creates the set on first use, and its twelve default devices once they are asked for.
+        """Creates the set on first use, and its twelve default devices (two with apps) once they
+        are asked for.
 
         Devices already present are kept as they are: a device that a fixed listing's boot put here
         before stays booted when the default devices join it.
@@ -72,6 +74,7 @@ class DeviceSet:
                                           if default.last_booted_at else None)
                         self.write(Device(default.udid, default.name, default.runtime, default.device_type,
                                           STATES.index(default.state), last_booted_at))
+                        install_default_apps(default.udid, self.folder(default.udid))
                 contents["DefaultDevices"] = defaults
             contents.setdefault("DevicePairs", {})
             contents[OURS] = True
@@ -103,6 +106,9 @@ class DeviceSet:
     def device(self, udid: str) -> Optional[Device]:
         device = self._read_device(os.path.join(self.path, folder_name(udid), DEVICE_FILE))
         return device if device is not None and device.udid == udid else None
+
+    def folder(self, udid: str) -> str:
+        return os.path.join(self.path, folder_name(udid))
 
     def write(self, device: Device) -> None:
         contents = {"UDID": device.udid, "deviceType": device.device_type, "isDeleted": False,

@@ -6,11 +6,13 @@ there. With one, the listing file says which devices exist and how they start, a
 what commands have done to them since.
 """
 
+import contextlib
 import datetime
 from dataclasses import replace
-from typing import Callable
+from typing import Callable, Iterator, Optional
 
 import listing_file
+import running_apps
 import scripting
 from device_set import BOOTED, BOOTING, SHUTDOWN, STATES, Device, DeviceSet
 
@@ -29,28 +31,44 @@ class Refusal(Exception):
         super().__init__(f"Unable to {action} in current state: {STATES[device.state]}")
 
 
-def change(udid: str, transition: Callable[[Device], Device]) -> scripting.Answer:
-    """Writes `transition(current device)` to the set, or answers as simctl does when the device is
-    unknown or `transition` raises Refusal."""
+@contextlib.contextmanager
+def known_device(udid: str) -> Iterator[Optional[Device]]:
+    """The device as a command finds it, while the set's lock is held; None when it is unknown."""
     listing = listing_file.path()
     listed = listing_file.known_devices(listing) if listing else None
     if listed is not None and udid not in listed:
-        return invalid_device(udid)
+        yield None
+        return
     devices = DeviceSet()
     devices.ensure(with_default_devices=listing is None)
     with devices.locked():
         current = devices.device(udid)
-        if current is None and listing is None:
-            return invalid_device(udid)
-        if current is None:
+        if current is None and listing is not None:
             current = listed[udid] if listed is not None else Device(udid, "", "", "", SHUTDOWN)
+        yield current
+
+
+def change(udid: str, transition: Callable[[Device], Device]) -> scripting.Answer:
+    """Writes `transition(current device)` to the set, or answers as simctl does when the device is
+    unknown or `transition` raises Refusal. A device that leaves Booted runs no apps any more."""
+    with known_device(udid) as current:
+        if current is None:
+            return invalid_device(udid)
         try:
-            devices.write(transition(current))
+            changed = transition(current)
         except Refusal as refusal:
-            return scripting.Answer(exit_code=EXIT_BAD_DEVICE_STATE, stderr=(
-                "An error was encountered processing the command (domain=com.apple.CoreSimulator.SimError, code=405):\n"
-                f"{refusal}\n"))
+            return state_refusal(str(refusal))
+        devices = DeviceSet()
+        devices.write(changed)
+        if changed.state != BOOTED:
+            running_apps.forget_all(devices.folder(udid))
     return scripting.Answer()
+
+
+def state_refusal(reason: str) -> scripting.Answer:
+    return scripting.Answer(exit_code=EXIT_BAD_DEVICE_STATE, stderr=(
+        "An error was encountered processing the command (domain=com.apple.CoreSimulator.SimError, code=405):\n"
+        f"{reason}\n"))
 
 
 def invalid_device(udid: str) -> scripting.Answer:
