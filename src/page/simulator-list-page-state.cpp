@@ -32,6 +32,7 @@ SimulatorListPageState::SimulatorListPageState(QObject* parent)
     connect(&_deviceCommands, &DeviceCommands::ended, this, &SimulatorListPageState::_showMessage);
     connect(&_deviceCommands, &DeviceCommands::removed, this, &SimulatorListPageState::_forgetFavorite);
     connect(&_deviceCommands, &DeviceCommands::created, this, &SimulatorListPageState::_awaitNewDevice);
+    connect(&_deviceApps, &DeviceApps::messageShown, this, &SimulatorListPageState::_showMessage);
 }
 
 SimulatorListPageState::SimulatorListPageState(const PageEnvironment& environment, QObject* parent)
