@@ -6,6 +6,8 @@
 # An entry "a|b" names the same thing under each release's name: the first that the running system
 # has is taken. Debian 12 has Boost.JSON only as 1.81 (its default Boost, 1.74, lacks it, and its
 # other parts must come from the same Boost); newer releases name their default Boost unversioned.
+# libplist's development files are libplist-dev on Debian 12 and libplist-2.0-dev from its testing
+# release on. unzip opens the .ipa archives that the user installs.
 debian_packages=(
   cmake ninja-build g++ pkg-config python3
   qt6-base-dev qt6-declarative-dev qt6-qpa-plugins qcoro-qt6-dev
@@ -15,6 +17,7 @@ debian_packages=(
   qml6-module-qtquick-dialogs
   'libboost-json1.81-dev|libboost-json-dev' 'libboost-stacktrace1.81-dev|libboost-stacktrace-dev'
   libbenchmark-dev libsimdjson-dev
+  'libplist-2.0-dev|libplist-dev' unzip
   fonts-roboto fonts-material-design-icons-iconfont
   xvfb xauth libgl1-mesa-dri patchelf
   clang libclang-rt-dev
@@ -33,7 +36,7 @@ debian_libcxx_headers=/usr/lib/llvm-16/include/c++/v1
 # Only the Qt modules the build uses (Homebrew's `qt` pulls in every module, WebEngine included):
 # qtbase, which has macdeployqt, and qtdeclarative. librsvg draws the application icon for the
 # bundle; the cask brings the Material Icons font.
-homebrew_packages=(cmake ninja qtbase qtdeclarative qcoro6 boost google-benchmark simdjson librsvg)
+homebrew_packages=(cmake ninja pkgconf qtbase qtdeclarative qcoro6 boost libplist google-benchmark simdjson librsvg)
 homebrew_casks=(font-material-icons)
 
 install_deps() {

@@ -28,6 +28,9 @@ struct AppRequest {
 // commands have theirs.
 [[nodiscard]] simctl::DeviceCommand appCommand(AppVerb verb, const AppRequest& request);
 
+// What the tool says where the app does not run: harmless to a terminate that only makes sure of it.
+[[nodiscard]] simctl::HarmlessFailure nothingToTerminate();
+
 // Launch, terminate, relaunch and uninstall need a booted device; an install boots one first.
 [[nodiscard]] bool needsBootedDevice(AppVerb verb);
 

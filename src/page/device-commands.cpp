@@ -14,15 +14,21 @@ DeviceCommands::DeviceCommands(DeviceListKeeper& listings, QObject* parent)
 
 QCoro::Task<> DeviceCommands::boot(QString udid)
 {
+    co_await bootFirst(std::move(udid));
+}
+
+QCoro::Task<bool> DeviceCommands::bootFirst(QString udid)
+{
     const QPointer<DeviceCommands> self(this);
     emit bootStarted(udid);
     const simctl::CommandOutcome outcome = co_await simctl::bootSimulator(udid);
     if (!self)
-        co_return; // the window has gone: there is no page left to tell
+        co_return false; // the window has gone: there is no page left to tell
     emit bootEnded(udid);
     if (outcome.succeeded)
         emit devicesChanged();
     emit ended(outcome.message);
+    co_return outcome.succeeded;
 }
 
 QCoro::Task<> DeviceCommands::run(simctl::DeviceVerb verb, simctl::DeviceRequest request)

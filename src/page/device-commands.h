@@ -34,6 +34,8 @@ public:
 
     // Boots, then brings up the application that shows simulators.
     QCoro::Task<> boot(QString udid);
+    // The same boot, for a command that needs the device up: whether it booted.
+    QCoro::Task<bool> bootFirst(QString udid);
     // Runs the verb's command, a boot included. A command that the table runs one at a time on a
     // device (simctl::DeviceCommand::alreadyRunning) and that runs on it already is not run again:
     // the message says that it runs.

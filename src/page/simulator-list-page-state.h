@@ -3,6 +3,7 @@
 #pragma once
 
 #include "favorites/favorite-simulators.h"
+#include "page/app-commands.h"
 #include "page/device-apps.h"
 #include "page/device-commands.h"
 #include "page/device-filter-model.h"
@@ -160,6 +161,7 @@ private:
     void _showFollowUp(const std::vector<simctl::SimulatorDevice>& devices);
     void _showFavorites();
     void _awaitNewDevice(const QString& udid);
+    void _runAppCommands();
     void _announceListedNewDevices();
 
     ListedDevicesModel _simulators;
@@ -180,5 +182,6 @@ private:
     // Devices that the user made and the list does not hold yet.
     QSet<QString> _awaitedNewDevices;
     NewDeviceForm _newDevice;
+    AppCommands _appCommands{_deviceCommands};
     DeviceApps _deviceApps{_simulators};
 };

@@ -110,7 +110,7 @@ std::optional<QVariant> dictionaryOf(plist_t node, int depth)
 
 std::optional<QVariant> valueOf(plist_t node, int depth)
 {
-    if (!node || depth > detail::deepestNesting)
+    if (!node)
         return std::nullopt;
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
@@ -143,10 +143,11 @@ std::optional<QVariant> valueOf(plist_t node, int depth)
         plist_get_uid_val(node, &value);
         return QVariant::fromValue(static_cast<quint64>(value));
     }
+    // depth counts the containers around this one.
     case PLIST_ARRAY:
-        return arrayOf(node, depth);
+        return depth < detail::deepestNesting ? arrayOf(node, depth) : std::nullopt;
     case PLIST_DICT:
-        return dictionaryOf(node, depth);
+        return depth < detail::deepestNesting ? dictionaryOf(node, depth) : std::nullopt;
     default:
         return std::nullopt;
     }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace simctl {
@@ -30,6 +31,13 @@ struct DeviceRequest {
     QString runtimeIdentifier;
 };
 
+// A failure that a run may end with and still count as done: the tool's exit code, and a text of
+// what it wrote on its standard error.
+struct HarmlessFailure {
+    int exitCode = 0;
+    QString saying;
+};
+
 // A command as the tool runs it and as the user hears of it.
 struct DeviceCommand {
     // Run in turn, each with its words as arguments of their own; the first that fails ends it.
@@ -45,6 +53,9 @@ struct DeviceCommand {
     // Told instead of a second run of the same command on the same device while the first runs; empty
     // for a command that may run beside itself (a boot, one on no device in particular).
     QString alreadyRunning;
+    // A failure that counts as done for whichever of its runs ends with it (a terminate before a
+    // launch that finds nothing to terminate); none for most commands.
+    std::optional<HarmlessFailure> harmlessFailure;
 
     // The success, naming the device that the command works on or, where it works on none, the one
     // that it made.

@@ -2,27 +2,43 @@
 
 #include "simctl/device-life.h"
 
+#include "platform/command-failure.h"
 #include "platform/command-runner.h"
 
 namespace simctl {
 
 namespace {
 
-// Runs one command and gives what it printed, trimmed. Throws what the run throws.
-QCoro::Task<QString> printedBy(CommandRunner& runner, CommandLine command)
+bool isHarmless(const CommandFailure& failure, const std::optional<HarmlessFailure>& harmless)
 {
-    const CommandResult result = co_await runner.run(std::move(command));
-    co_return result.standardOutput().trimmed();
+    const std::optional<CommandResult>& result = failure.result();
+    return harmless && result && result->exitCode == harmless->exitCode &&
+           result->standardError().contains(harmless->saying);
 }
 
-QCoro::Task<QString> runInTurn(std::vector<CommandLine> runs, std::chrono::milliseconds timeLimit)
+// Runs one command and gives what it printed, trimmed; nothing after a harmless failure. Throws
+// what the run throws otherwise.
+QCoro::Task<QString> printedBy(CommandRunner& runner, CommandLine command, std::optional<HarmlessFailure> harmless)
+{
+    try {
+        const CommandResult result = co_await runner.run(std::move(command));
+        co_return result.standardOutput().trimmed();
+    } catch (const CommandFailure& failure) {
+        if (!isHarmless(failure, harmless))
+            throw;
+    }
+    co_return QString();
+}
+
+QCoro::Task<QString> runInTurn(std::vector<CommandLine> runs, std::optional<HarmlessFailure> harmless,
+                               std::chrono::milliseconds timeLimit)
 {
     // The user asked for it: closing the window does not take it back.
     CommandRunner runner(CommandRunner::AtQuit::LetCommandFinish);
     runner.setTimeLimit(timeLimit);
     QString printed;
     for (CommandLine& run : runs)
-        printed = co_await printedBy(runner, std::move(run));
+        printed = co_await printedBy(runner, std::move(run), harmless);
     co_return printed;
 }
 
@@ -31,7 +47,8 @@ QCoro::Task<QString> runInTurn(std::vector<CommandLine> runs, std::chrono::milli
 QCoro::Task<CommandOutcome> runForUser(DeviceCommand command, std::chrono::milliseconds timeLimit)
 {
     std::vector<CommandLine> runs = std::move(command.runs);
-    return outcomeOf(std::move(command), runInTurn(std::move(runs), timeLimit));
+    std::optional<HarmlessFailure> harmless = command.harmlessFailure;
+    return outcomeOf(std::move(command), runInTurn(std::move(runs), std::move(harmless), timeLimit));
 }
 
 QCoro::Task<CommandOutcome> outcomeOf(DeviceCommand command, QCoro::Task<QString> work)

@@ -21,7 +21,7 @@ inline constexpr std::chrono::milliseconds defaultCommandTimeLimit = std::chrono
 // command's failure prefix and what the tool wrote on its standard error. A run that has not ended
 // within the time limit is ended, its processes with it, and the message then names its command line
 // and the limit. A command that makes a device gives the new device's identifier, which the tool
-// prints.
+// prints. A run that ends with the command's harmless failure counts as done.
 QCoro::Task<CommandOutcome> runForUser(DeviceCommand command, std::chrono::milliseconds timeLimit);
 
 // The outcome of a command whose runs a caller of its own makes (the boot, which opens the

@@ -24,6 +24,11 @@ if(EXECUTABLE MATCHES "^(.*\\.app)/")
     message(FATAL_ERROR "The installed bundle's signature does not hold:\n${errors}")
   endif()
   macho_files(binaries "${bundle}")
+  # Homebrew's libplist is linked as a library of its own, which macdeployqt must carry in.
+  file(GLOB carried_libplist "${bundle}/Contents/Frameworks/libplist*.dylib")
+  if(NOT carried_libplist)
+    message(FATAL_ERROR "The bundle carries no libplist in Contents/Frameworks")
+  endif()
   if(NOT "${PREFIX}/${EXECUTABLE}" IN_LIST binaries)
     message(FATAL_ERROR "The bundle's executable is not among its Mach-O files:\n${binaries}")
   endif()
@@ -109,13 +114,17 @@ endfunction()
 
 if(DEFINED ENV{LD_DEBUG})
   # Qt's deployment script also copies system libraries, the C library among them, which come from
-  # the system as they should; Qt's and QCoro's must come from the copy, not from the system's Qt.
+  # the system as they should; Qt's, QCoro's and libplist's must come from the copy, not from the
+  # system's.
   if(NOT errors MATCHES "calling init: [^\n]*/libQt6Core")
     message(FATAL_ERROR "The loader did not say where the installed copy found Qt:\n${errors}")
   endif()
   file(REAL_PATH "${PREFIX}" real_prefix)
-  fail_on_loads_outside("calling init: [^\n]*/lib(Qt6|QCoro6)[^\n/]*" "calling init: "
-    "^(${PREFIX}/|${real_prefix}/)" "Qt")
+  fail_on_loads_outside("calling init: [^\n]*/lib(Qt6|QCoro6|plist)[^\n/]*" "calling init: "
+    "^(${PREFIX}/|${real_prefix}/)" "Qt, QCoro or libplist")
+  if(NOT errors MATCHES "calling init: [^\n]*/libplist")
+    message(FATAL_ERROR "The loader did not say where the installed copy found libplist:\n${errors}")
+  endif()
 endif()
 if(DEFINED ENV{DYLD_PRINT_LIBRARIES})
   file(REAL_PATH "${bundle}" real_bundle)

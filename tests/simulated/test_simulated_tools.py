@@ -11,6 +11,7 @@ import tempfile
 import time
 import unittest
 import urllib.parse
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOLS = os.environ.get("VELKARO_SIMULATED_TOOLS") or os.path.join(HERE, "..", "..", "tools", "simulated")
@@ -741,6 +742,395 @@ class LogTest(SimulatedToolsTestCase):
             process.communicate(timeout=60)
         self.assertEqual(sorted(json.loads(line) for line in self.lines()),
                          sorted(["xcrun", *words] for words in arguments))
+
+BOOTED_WITH_APPS = "EAD2B985-E3B3-49AC-A9D8-31DC81C2CEBA"
+SHUTDOWN_WITH_APPS = "F740AE4A-657D-4999-9E91-E8337CB78FC9"
+SHUTDOWN_WITHOUT_APPS = "47FB21EB-325F-41C8-8C89-55C51C5A72E5"
+METADATA = ".com.apple.mobile_container_manager.metadata.plist"
+BUNDLE_NOT_FOUND = (b"An error was encountered processing the command (domain=NSPOSIXErrorDomain, code=2):\n"
+                    b"Failed to install the requested application\n"
+                    b"An application bundle was not found at the provided path.\n"
+                    b"Provide a valid path to the desired application bundle.\n")
+NO_SUCH_CONTAINER = ("An error was encountered processing the command (domain=NSPOSIXErrorDomain, code=2):\n"
+                     "The operation couldn\u2019t be completed. No such file or directory\n"
+                     "No such file or directory\n").encode()
+# Identifiers and names that a careless tool would split, expand, take for an option or print raw.
+AWKWARD_APP_NAMES = ["A B", "it's \"quoted\"", "$(touch pwned)", "-h", "two\nlines", "Xʀ {braces}"]
+
+
+def nothing_to_terminate(identifier: str) -> bytes:
+    return (b"An error was encountered processing the command (domain=NSPOSIXErrorDomain, code=3):\n"
+            + f"Simulator device failed to terminate {identifier}.\n".encode()
+            + b"found nothing to terminate\nUnderlying error (domain=NSPOSIXErrorDomain, code=3):\n"
+            + f'\tThe request to terminate "{identifier}" failed. found nothing to terminate\n'.encode()
+            + b"\tfound nothing to terminate\n")
+
+
+class AppsTestCase(SimulatedToolsTestCase):
+
+    def make_app(self, name: str, identifier: str, *options: str) -> str:
+        bundle = os.path.join(self.folder, "built", name + ".app")
+        result = self.run_tool("make-app", [bundle, f"--identifier={identifier}", *options])
+        self.assertAnswer(result, 0)
+        return bundle
+
+    def container(self, udid: str, identifier: str, kind: str = "app") -> str:
+        result = self.xcrun(["simctl", "get_app_container", udid, identifier, kind])
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        return result.stdout.decode()[:-1]
+
+    def metadata(self, container: str) -> dict:
+        with open(os.path.join(container, METADATA), "rb") as file:
+            self.assertEqual(file.read(8), b"bplist00")
+            file.seek(0)
+            return plistlib.load(file)
+
+    def installed(self, udid: str) -> dict[str, str]:
+        """Bundle identifier → bundle container, as the disk has them."""
+        root = os.path.join(self.state, udid, "data", "Containers", "Bundle", "Application")
+        if not os.path.isdir(root):
+            return {}
+        return {self.metadata(os.path.join(root, name))["MCMMetadataIdentifier"]: os.path.join(root, name)
+                for name in os.listdir(root)}
+
+
+class AppsOnDiskTest(AppsTestCase):
+
+    def test_default_devices_hold_apps_laid_out_as_coresimulator_does(self):
+        self.devices()
+        booted, shut_down = self.installed(BOOTED_WITH_APPS), self.installed(SHUTDOWN_WITH_APPS)
+        self.assertGreaterEqual(len(booted), 2)
+        self.assertGreaterEqual(len(shut_down), 2)
+        self.assertEqual(self.installed(SHUTDOWN_WITHOUT_APPS), {})
+        names, groups = [], set()
+        for identifier, container in {**booted, **shut_down}.items():
+            with self.subTest(identifier=identifier):
+                self.assertEqual(self.metadata(container)["MCMMetadataUUID"], os.path.basename(container))
+                self.assertEqual(self.metadata(container)["MCMMetadataContentClass"], 1)
+                apps = [name for name in os.listdir(container) if name.endswith(".app")]
+                self.assertEqual(len(apps), 1)
+                bundle = os.path.join(container, apps[0])
+                with open(os.path.join(bundle, "Info.plist"), "rb") as file:
+                    self.assertEqual(file.read(8), b"bplist00")
+                    file.seek(0)
+                    info = plistlib.load(file)
+                self.assertEqual(info["CFBundleIdentifier"], identifier)
+                self.assertEqual(info["CFBundleSupportedPlatforms"], ["iPhoneSimulator"])
+                self.assertEqual(info["DTPlatformName"], "iphonesimulator")
+                icons = info["CFBundleIcons"]["CFBundlePrimaryIcon"]["CFBundleIconFiles"]
+                with open(os.path.join(bundle, icons[-1] + "@2x.png"), "rb") as file:
+                    png = file.read()
+                self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
+                self.assertEqual(png[16:24], (120).to_bytes(4, "big") * 2)
+                self.assertTrue(os.path.isfile(os.path.join(bundle, info["CFBundleExecutable"])))
+                with open(os.path.join(bundle, "archived-expanded-entitlements.xcent"), "rb") as file:
+                    entitlements = plistlib.load(file)
+                groups |= set(entitlements.get("com.apple.security.application-groups", []))
+                names.append((info["CFBundleName"], info.get("CFBundleDisplayName")))
+        self.assertTrue(any(name != display for name, display in names), names)
+        self.assertTrue(groups)
+        # Each app's data and groups, found from the disk alone, as the app finds them.
+        for udid, apps in ((BOOTED_WITH_APPS, booted), (SHUTDOWN_WITH_APPS, shut_down)):
+            data_root = os.path.join(self.state, udid, "data", "Containers", "Data", "Application")
+            data = {self.metadata(os.path.join(data_root, name))["MCMMetadataIdentifier"]: os.path.join(data_root, name)
+                    for name in os.listdir(data_root)}
+            self.assertEqual(set(data), set(apps))
+            for container in data.values():
+                for folder in ("Documents", "Library/Caches", "Library/Preferences", "tmp"):
+                    self.assertTrue(os.path.isdir(os.path.join(container, folder)), folder)
+                self.assertEqual(self.metadata(container)["MCMMetadataContentClass"], 2)
+            group_root = os.path.join(self.state, udid, "data", "Containers", "Shared", "AppGroup")
+            self.assertTrue({self.metadata(os.path.join(group_root, name))["MCMMetadataIdentifier"]
+                             for name in os.listdir(group_root)} <= groups)
+            self.assertEqual(os.listdir(os.path.join(self.state, udid, "data", "Containers")).count(
+                ".simulated-staging"), 0)
+
+    def test_listapps_prints_each_app_as_the_real_tool_does(self):
+        bundle = self.make_app("Field Notes", "com.example.field-notes", "--display-name", "Notes {Field}",
+                               "--version", "0.5.2", "--build", "0", "--groups", "group.b,group.a")
+        self.assertAnswer(self.xcrun(["simctl", "install", BOOTED_WITH_APPS, bundle]), 0)
+        app = self.container(BOOTED_WITH_APPS, "com.example.field-notes")
+        data = self.container(BOOTED_WITH_APPS, "com.example.field-notes", "data")
+        group_a = self.container(BOOTED_WITH_APPS, "com.example.field-notes", "group.a")
+        group_b = self.container(BOOTED_WITH_APPS, "com.example.field-notes", "group.b")
+        url = "file://" + urllib.parse.quote(os.path.dirname(app))
+        expected = (
+            '    "com.example.field-notes" =     {\n'
+            "        ApplicationType = User;\n"
+            f'        Bundle = "{url}/Field%20Notes.app/";\n'
+            f'        BundleContainer = "{url}/";\n'
+            '        CFBundleDisplayName = "Notes {Field}";\n'
+            '        CFBundleExecutable = "Field Notes";\n'
+            '        CFBundleIdentifier = "com.example.field-notes";\n'
+            '        CFBundleName = "Field Notes";\n'
+            '        CFBundleShortVersionString = "0.5.2";\n'
+            "        CFBundleVersion = 0;\n"
+            f'        DataContainer = "file://{data}/";\n'
+            "        GroupContainers =         {\n"
+            f'            "group.a" = "file://{group_a}/";\n'
+            f'            "group.b" = "file://{group_b}/";\n'
+            "        };\n"
+            "        IsAppClip = 0;\n        IsDeveloperApp = 1;\n        IsFirstParty = 0;\n"
+            "        IsHidden = 0;\n        IsRemovable = 1;\n"
+            f'        Path = "{app}";\n'
+            "        SBAppTags =         (\n        );\n"
+            "    };\n")
+        result = self.xcrun(["simctl", "listapps", BOOTED_WITH_APPS])
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        text = result.stdout.decode()
+        self.assertIn(expected, text)
+        self.assertTrue(text.startswith("{\n    ") and text.endswith("    };\n}\n"), text[-20:])
+        entries = re.findall(r'^    "?([^" ]+)"? =     \{$', text, re.MULTILINE)
+        self.assertEqual(entries, sorted(entries))
+        self.assertTrue({"com.apple.mobilesafari", "com.apple.Preferences"} <= set(entries))
+        self.assertTrue(set(self.installed(BOOTED_WITH_APPS)) < set(entries))
+        self.assertIn("        ApplicationType = System;\n", text)
+
+
+class InstallTest(AppsTestCase):
+
+    def test_a_reinstall_gets_new_containers_and_keeps_the_data(self):
+        bundle = self.make_app("Notes", "com.example.notes", "--groups", "group.example")
+        self.assertAnswer(self.xcrun(["simctl", "install", BOOTED_WITH_APPS, bundle]), 0)
+        first = {kind: self.container(BOOTED_WITH_APPS, "com.example.notes", kind)
+                 for kind in ("app", "data", "group.example")}
+        self.assertEqual(os.path.basename(first["app"]), "Notes.app")
+        with open(os.path.join(bundle, "Info.plist"), "rb") as source, \
+                open(os.path.join(first["app"], "Info.plist"), "rb") as installed:
+            self.assertEqual(source.read(), installed.read())
+        self.write(os.path.join(first["data"], "Documents", "kept.txt"), b"written by the app")
+        self.write(os.path.join(first["group.example"], "shared.txt"), b"shared")
+        self.make_app("Notes", "com.example.notes", "--version", "2.0", "--groups", "group.example")
+        # With a trailing slash, as a folder dropped on a terminal gives its path.
+        self.assertAnswer(self.xcrun(["simctl", "install", BOOTED_WITH_APPS, bundle + "/"]), 0)
+        second = {kind: self.container(BOOTED_WITH_APPS, "com.example.notes", kind) for kind in first}
+        old_containers = (os.path.dirname(first["app"]), first["data"])
+        self.assertFalse({os.path.dirname(second["app"]), second["data"]} & set(old_containers))
+        self.assertFalse(any(os.path.exists(container) for container in old_containers))
+        self.assertEqual(self.metadata(second["data"])["MCMMetadataUUID"], os.path.basename(second["data"]))
+        with open(os.path.join(second["data"], "Documents", "kept.txt"), "rb") as file:
+            self.assertEqual(file.read(), b"written by the app")
+        self.assertEqual(second["group.example"], first["group.example"])
+        with open(os.path.join(second["app"], "Info.plist"), "rb") as file:
+            self.assertEqual(plistlib.load(file)["CFBundleShortVersionString"], "2.0")
+        self.assertEqual(list(self.installed(BOOTED_WITH_APPS)).count("com.example.notes"), 1)
+
+    def test_what_is_no_simulator_bundle_is_refused_and_changes_nothing(self):
+        device_build = self.make_app("Device", "com.example.device", "--platform", "iPhoneOS")
+        empty = os.path.join(self.folder, "Empty.app")
+        os.makedirs(empty)
+        broken = os.path.join(self.folder, "Broken.app")
+        os.makedirs(broken)
+        self.write(os.path.join(broken, "Info.plist"), b"bplist00 half")
+        not_app = os.path.join(self.folder, "Folder")
+        shutil.copytree(self.make_app("Plain", "com.example.plain"), not_app)
+        refused = (b"An error was encountered processing the command (domain=MIInstallerErrorDomain, code=13):\n"
+                   b"Failed to install the requested application\n"
+                   b"The application was built for iPhoneOS, not for the simulator.\n"
+                   b"Build it for a simulator destination and install it again.\n")
+        cases = [
+            (os.path.join(self.folder, "missing.app"), 2, BUNDLE_NOT_FOUND),
+            (empty, 2, BUNDLE_NOT_FOUND),
+            (broken, 2, BUNDLE_NOT_FOUND),
+            (not_app, 2, BUNDLE_NOT_FOUND),
+            (FIXTURE, 2, BUNDLE_NOT_FOUND),
+            (device_build, 13, refused),
+        ]
+        self.devices()
+        before = self.snapshot()
+        for path, exit_code, stderr in cases:
+            with self.subTest(path=path):
+                self.assertAnswer(self.xcrun(["simctl", "install", BOOTED_WITH_APPS, path]), exit_code, stderr=stderr)
+                self.assertAnswer(self.run_tool("put-app", [SHUTDOWN_WITHOUT_APPS, path]), exit_code, stderr=stderr)
+        self.assertEqual(self.snapshot(), before)
+
+    def test_awkward_names_and_paths_stay_whole(self):
+        for number, name in enumerate(AWKWARD_APP_NAMES):
+            identifier = name
+            with self.subTest(name=name):
+                bundle = self.make_app(name.replace("\n", " ") + f" {number}", identifier, f"--name={name}")
+                self.assertAnswer(self.xcrun(["simctl", "install", BOOTED_WITH_APPS, bundle]), 0)
+                app = self.container(BOOTED_WITH_APPS, identifier)
+                self.assertEqual(os.path.basename(app), os.path.basename(bundle))
+                result = self.xcrun(["simctl", "launch", BOOTED_WITH_APPS, identifier, "--arg", "$(x)"])
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                self.assertRegex(result.stdout.decode(), "^" + re.escape(identifier) + r": \d+\n$")
+                self.assertAnswer(self.xcrun(["simctl", "terminate", BOOTED_WITH_APPS, identifier]), 0)
+                listing = self.xcrun(["simctl", "listapps", BOOTED_WITH_APPS]).stdout.decode()
+                # Quoted and escaped as NSString's description does, non-ASCII as \Uxxxx.
+                quoted = (identifier.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n")
+                          .replace("ʀ", "\\U0280"))
+                self.assertIn(f'    "{quoted}" =     {{\n', listing)
+                self.assertAnswer(self.xcrun(["simctl", "uninstall", BOOTED_WITH_APPS, identifier]), 0)
+                self.assertFalse(os.path.exists(os.path.dirname(app)))
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "pwned")))
+
+
+class AppCommandsTest(AppsTestCase):
+
+    def test_every_command_needs_a_known_booted_device_and_changes_nothing_else(self):
+        bundle = self.make_app("Notes", "com.example.notes")
+        self.assertAnswer(self.set_device_state(SHUTDOWN_WITHOUT_APPS, "Booting"), 0)
+        commands = [["install", bundle], ["uninstall", "com.northwindlabs.trailhead"],
+                    ["launch", "com.northwindlabs.trailhead"], ["terminate", "com.northwindlabs.trailhead"],
+                    ["listapps"], ["get_app_container", "com.northwindlabs.trailhead"]]
+        before = self.snapshot()
+        for command, *words in commands:
+            for udid, stderr, exit_code in [
+                    (SHUTDOWN_WITH_APPS, STATE_ERROR + b"Unable to lookup in current state: Shutdown\n", 149),
+                    (SHUTDOWN_WITHOUT_APPS, STATE_ERROR + b"Unable to lookup in current state: Booting\n", 149),
+                    (BOOTED_WITH_APPS.lower(), f"Invalid device: {BOOTED_WITH_APPS.lower()}\n".encode(), 148),
+                    ("$(touch pwned)", b"Invalid device: $(touch pwned)\n", 148)]:
+                with self.subTest(command=command, udid=udid):
+                    self.assertAnswer(self.xcrun(["simctl", command, udid, *words]), exit_code, stderr=stderr)
+        self.assertEqual(self.snapshot(), before)
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "pwned")))
+
+    def test_launch_and_terminate_follow_the_running_app_until_shutdown(self):
+        identifier = "com.northwindlabs.trailhead"
+        launch = ["simctl", "launch", BOOTED_WITH_APPS, identifier]
+        first = self.xcrun(launch)
+        self.assertEqual((first.returncode, first.stderr), (0, b""))
+        pid = int(re.fullmatch(rb"com\.northwindlabs\.trailhead: (\d+)\n", first.stdout).group(1))
+        self.assertAnswer(self.xcrun(launch), 0, first.stdout)  # already running: the same process
+        terminate = ["simctl", "terminate", BOOTED_WITH_APPS, identifier]
+        self.assertAnswer(self.xcrun(terminate), 0)
+        self.assertAnswer(self.xcrun(terminate), 3, stderr=nothing_to_terminate(identifier))
+        pids = [pid]
+        for _ in range(2):
+            result = self.xcrun(launch)
+            pids.append(int(result.stdout.split(b": ")[1]))
+            self.assertAnswer(self.xcrun(shutdown(BOOTED_WITH_APPS)), 0)
+            self.assertAnswer(self.xcrun(boot(BOOTED_WITH_APPS)), 0)
+            self.assertAnswer(self.xcrun(terminate), 3, stderr=nothing_to_terminate(identifier))
+        self.assertEqual(pids, sorted(set(pids)))
+        missing = "com.example.missing"
+        reason = f'Application info provider (FBSApplicationLibrary) returned nil for "{missing}"'
+        self.assertAnswer(self.xcrun(["simctl", "launch", BOOTED_WITH_APPS, missing]), 4, stderr=(
+            "An error was encountered processing the command (domain=FBSOpenApplicationServiceErrorDomain, code=4):\n"
+            f"Simulator device failed to launch {missing}.\n{reason}\n"
+            "Underlying error (domain=FBSOpenApplicationServiceErrorDomain, code=4):\n"
+            f'\tThe request to open "{missing}" failed.\n\t{reason}\n').encode())
+        self.assertAnswer(self.xcrun(["simctl", "terminate", BOOTED_WITH_APPS, missing]), 3,
+                          stderr=nothing_to_terminate(missing))
+
+    def test_get_app_container_finds_each_container_or_says_there_is_none(self):
+        bundle = self.make_app("Notes", "com.example.notes", "--groups", "group.two,group.one")
+        self.assertAnswer(self.xcrun(["simctl", "install", BOOTED_WITH_APPS, bundle]), 0)
+        app_root = os.path.join(self.state, BOOTED_WITH_APPS, "data", "Containers")
+        found = {kind: self.container(BOOTED_WITH_APPS, "com.example.notes", kind)
+                 for kind in ("app", "data", "group.one", "group.two")}
+        self.assertEqual(self.xcrun(["simctl", "get_app_container", BOOTED_WITH_APPS, "com.example.notes"]).stdout,
+                         (found["app"] + "\n").encode())
+        self.assertTrue(found["app"].startswith(app_root + "/Bundle/Application/") and found["app"].endswith(
+            "/Notes.app"))
+        self.assertRegex(found["data"], "^" + re.escape(app_root) + r"/Data/Application/[0-9A-F-]{36}$")
+        for group in ("group.one", "group.two"):
+            self.assertEqual(self.metadata(found[group])["MCMMetadataIdentifier"], group)
+        self.assertAnswer(self.xcrun(["simctl", "get_app_container", BOOTED_WITH_APPS, "com.example.notes", "groups"]),
+                          0, f"group.one\t{found['group.one']}\ngroup.two\t{found['group.two']}\n".encode())
+        self.assertAnswer(self.xcrun(["simctl", "get_app_container", BOOTED_WITH_APPS, "io.inkwell.sketchbook",
+                                      "groups"]), 0)
+        for words in (["com.example.missing"], ["com.example.missing", "data"], ["com.example.notes", "group.three"],
+                      ["io.inkwell.sketchbook", "group.one"]):
+            with self.subTest(words=words):
+                self.assertAnswer(self.xcrun(["simctl", "get_app_container", BOOTED_WITH_APPS, *words]), 2,
+                                  stderr=NO_SUCH_CONTAINER)
+
+    def test_uninstall_removes_the_app_and_the_groups_that_no_other_app_uses(self):
+        for name in ("One", "Two"):
+            bundle = self.make_app(name, f"com.example.{name}", "--groups", "group.shared")
+            self.assertAnswer(self.xcrun(["simctl", "install", BOOTED_WITH_APPS, bundle]), 0)
+        group = self.container(BOOTED_WITH_APPS, "com.example.One", "group.shared")
+        data = self.container(BOOTED_WITH_APPS, "com.example.One", "data")
+        self.assertEqual(self.container(BOOTED_WITH_APPS, "com.example.Two", "group.shared"), group)
+        self.xcrun(["simctl", "launch", BOOTED_WITH_APPS, "com.example.One"])
+        self.assertAnswer(self.xcrun(["simctl", "uninstall", BOOTED_WITH_APPS, "com.example.One"]), 0)
+        self.assertNotIn("com.example.One", self.installed(BOOTED_WITH_APPS))
+        self.assertFalse(os.path.exists(data))
+        self.assertTrue(os.path.isdir(group))
+        self.assertAnswer(self.xcrun(["simctl", "terminate", BOOTED_WITH_APPS, "com.example.One"]), 3,
+                          stderr=nothing_to_terminate("com.example.One"))
+        self.assertAnswer(self.xcrun(["simctl", "uninstall", BOOTED_WITH_APPS, "com.example.Two"]), 0)
+        self.assertFalse(os.path.exists(group))
+        before = self.snapshot()
+        self.assertAnswer(self.xcrun(["simctl", "uninstall", BOOTED_WITH_APPS, "com.example.Two"]), 0)
+        self.assertEqual(self.snapshot(), before)
+
+    def test_a_scripted_failure_of_an_app_command_changes_nothing(self):
+        bundle = self.make_app("Notes", "com.example.notes")
+        commands = {"INSTALL": ["install", bundle], "UNINSTALL": ["uninstall", "io.inkwell.sketchbook"],
+                    "LAUNCH": ["launch", "io.inkwell.sketchbook"], "TERMINATE": ["terminate", "io.inkwell.sketchbook"],
+                    "LISTAPPS": ["listapps"], "GET_APP_CONTAINER": ["get_app_container", "io.inkwell.sketchbook"]}
+        self.devices()
+        before = self.snapshot()
+        for name, (command, *words) in commands.items():
+            with self.subTest(command=name):
+                self.assertAnswer(self.xcrun(["simctl", command, BOOTED_WITH_APPS, *words],
+                                             **{f"VELKARO_SIMULATED_{name}_EXIT_CODE": "7",
+                                                f"VELKARO_SIMULATED_{name}_STDERR": "scripted"}),
+                                  7, stderr=b"scripted")
+        self.assertEqual(self.snapshot(), before)
+
+
+class AppToolsTest(AppsTestCase):
+
+    def test_put_app_lays_an_app_out_on_a_shut_down_device(self):
+        bundle = self.make_app("Notes", "com.example.notes", "--xml")
+        self.devices()
+        self.assertAnswer(self.run_tool("put-app", [SHUTDOWN_WITHOUT_APPS, bundle]), 0)
+        self.assertEqual(self.states()[SHUTDOWN_WITHOUT_APPS], "Shutdown")
+        container = self.installed(SHUTDOWN_WITHOUT_APPS)["com.example.notes"]
+        with open(os.path.join(container, "Notes.app", "Info.plist"), "rb") as file:
+            self.assertTrue(file.read().startswith(b"<?xml"))
+        self.assertAnswer(self.xcrun(boot(SHUTDOWN_WITHOUT_APPS)), 0)
+        self.assertEqual(os.path.dirname(self.container(SHUTDOWN_WITHOUT_APPS, "com.example.notes")), container)
+        # Laid out again, as a reinstall: a new container in place of the old.
+        self.assertAnswer(self.run_tool("put-app", [SHUTDOWN_WITHOUT_APPS, bundle]), 0)
+        self.assertNotEqual(self.installed(SHUTDOWN_WITHOUT_APPS)["com.example.notes"], container)
+        for words, exit_code, stderr in [([], 64, None), ([SHUTDOWN_WITHOUT_APPS], 64, None),
+                                         (["nowhere", bundle], 148, b"Invalid device: nowhere\n")]:
+            with self.subTest(words=words):
+                result = self.run_tool("put-app", words)
+                self.assertEqual((result.returncode, result.stdout), (exit_code, b""))
+                self.assertIn(stderr or b"usage: put-app", result.stderr)
+
+    def test_put_app_knows_the_devices_of_a_fixed_listing(self):
+        self.env["VELKARO_SIMULATED_LISTING"] = FIXTURE
+        bundle = self.make_app("Notes", "com.example.notes")
+        self.assertAnswer(self.run_tool("put-app", [FIXTURE_SHUTDOWN, bundle]), 0)
+        self.assertEqual(self.device_file(FIXTURE_SHUTDOWN)["state"], 1)
+        self.assertIn("com.example.notes", self.installed(FIXTURE_SHUTDOWN))
+        self.assertAnswer(self.run_tool("put-app", [BOOTED_WITH_APPS, bundle]), 148,
+                          stderr=f"Invalid device: {BOOTED_WITH_APPS}\n".encode())
+
+    def test_make_app_makes_a_bundle_and_its_ipa(self):
+        ipa = os.path.join(self.folder, "out", "Notes.ipa")
+        os.makedirs(os.path.dirname(ipa))
+        bundle = self.make_app("Notes", "com.example.notes", "--name", "NotesApp", "--display-name", "",
+                               "--platform", "iPhoneOS", "iPhoneSimulator", "--ipa", ipa)
+        with open(os.path.join(bundle, "Info.plist"), "rb") as file:
+            info = plistlib.load(file)
+        self.assertEqual((info["CFBundleName"], info["CFBundleExecutable"], info["CFBundleVersion"],
+                          info["CFBundleShortVersionString"], info["CFBundleSupportedPlatforms"]),
+                         ("NotesApp", "NotesApp", "1", "1.0", ["iPhoneOS", "iPhoneSimulator"]))
+        self.assertNotIn("CFBundleDisplayName", info)
+        with zipfile.ZipFile(ipa) as archive, open(os.path.join(bundle, "Info.plist"), "rb") as file:
+            names = archive.namelist()
+            self.assertEqual(archive.read("Payload/Notes.app/Info.plist"), file.read())
+        self.assertEqual(sorted(names), sorted(["Payload/Notes.app/"] + [
+            f"Payload/Notes.app/{name}" for name in os.listdir(bundle)]))
+        for words in ([], [bundle], ["Notes", "--identifier=x"], [".app", "--identifier=x"],
+                      [bundle, "--identifier=x", "--unknown"]):
+            with self.subTest(words=words):
+                result = self.run_tool("make-app", words)
+                self.assertEqual((result.returncode, result.stdout), (64, b""))
+                self.assertIn(b"usage: make-app", result.stderr)
+
+    def test_open_opens_a_folder_that_exists(self):
+        self.assertAnswer(self.open([self.folder]), 0)
+        missing = os.path.join(self.folder, "gone folder")
+        self.assertAnswer(self.open([missing]), 1, stderr=f"The file {missing} does not exist.\n".encode())
 
 
 class OpenTest(SimulatedToolsTestCase):

@@ -47,7 +47,8 @@ def install(udid: str, path: str) -> scripting.Answer:
 
 def put(device: Device, device_folder: str, path: str) -> scripting.Answer:
     """Lays the bundle at `path` out on the device, whatever its state, as an install does."""
-    info = app_bundle.read_info(path) if path.endswith(".app") and os.path.isdir(path) else None
+    is_app_folder = os.path.basename(os.path.normpath(path)).endswith(".app") and os.path.isdir(path)
+    info = app_bundle.read_info(path) if is_app_folder else None
     if info is None:
         return scripting.Answer(exit_code=EXIT_NO_SUCH_FILE, stderr=BUNDLE_NOT_FOUND)
     if app_bundle.is_built_for_devices_only(info):

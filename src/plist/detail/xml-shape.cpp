@@ -75,10 +75,10 @@ bool xmlShapeWithinLimits(QByteArrayView bytes)
             if (open.empty() || open.back() != container)
                 return false;
             open.pop_back();
+        } else if (static_cast<int>(open.size()) >= deepestNesting) {
+            return false;
         } else if (!selfClosed) {
             open.push_back(container);
-            if (static_cast<int>(open.size()) > deepestNesting)
-                return false;
         }
         at += tagEnd + 1;
     }
