@@ -21,12 +21,49 @@ FocusScope {
     Accessible.role: Accessible.Pane
     Accessible.name: qsTr("Apps on “%1”").arg(pane.deviceApps.deviceName)
 
-    // The focus goes to the first app once they are read, or else to the back button.
+    // The focus goes to the first app, once the apps are read, or else to the back button.
     function focusFirst() {
-        if (appList.count > 0)
+        pane._focusFirstOnceRead = pane.deviceApps.isReading
+        if (!pane.deviceApps.isReading && appList.count > 0)
             appList.focusRowAt(0)
         else
             backButton.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    // Set while the view waits for the apps to put the focus on the first, unless the user has moved
+    // it meanwhile.
+    property bool _focusFirstOnceRead: false
+
+    // The device whose apps took the focus last: a change of its name or state leaves the focus be.
+    property string _focusedUdid
+
+    Component.onCompleted: pane.takeFocusForDevice()
+
+    function takeFocusForDevice() {
+        if (!pane.deviceApps.isOpen || pane.deviceApps.udid === pane._focusedUdid)
+            return
+        pane._focusedUdid = pane.deviceApps.udid
+        pane.forceActiveFocus(Qt.OtherFocusReason)
+        pane.focusFirst()
+    }
+
+    Connections {
+        target: pane.deviceApps
+        function onDeviceChanged() {
+            if (!pane.deviceApps.isOpen)
+                pane._focusedUdid = ""
+            pane.takeFocusForDevice()
+        }
+        function onIsReadingChanged() {
+            if (pane.deviceApps.isReading || !pane._focusFirstOnceRead)
+                return
+            pane._focusFirstOnceRead = false
+            // Once the list shows, which the same change brings.
+            Qt.callLater(() => {
+                if (backButton.activeFocus)
+                    pane.focusFirst()
+            })
+        }
     }
 
     function askAbout(verb: int, bundleIdentifier: string, appName: string) {
@@ -201,9 +238,11 @@ FocusScope {
             // Scrolls the row into view first, so that it exists to take the focus.
             function focusRowAt(row: int) {
                 const target = row < 0 || row >= count ? count - 1 : row
+                forceLayout()
                 positionViewAtIndex(target, ListView.Contain)
                 currentIndex = target
-                (itemAtIndex(target) as AppRow)?.focusRow()
+                const shown = itemAtIndex(target) as AppRow
+                shown?.focusRow()
             }
         }
     }
@@ -286,7 +325,8 @@ FocusScope {
             }
             onObjectAdded: (index, item) => appMenu.insertItem(pane.menuIndexOf(showBundleItem) + 1 + index,
                                                                item as MenuItem)
-            onObjectRemoved: (index, item) => appMenu.removeItem(item as MenuItem)
+            // Taken out without destroying it: the Instantiator destroys what it made.
+            onObjectRemoved: (index, item) => pane.takeFromMenu(item as MenuItem)
         }
         Instantiator {
             model: appMenu.app?.groupPaths ?? []
@@ -299,15 +339,23 @@ FocusScope {
             }
             onObjectAdded: (index, item) => appMenu.insertItem(pane.menuIndexOf(copyDataPathItem) + 1 + index,
                                                                item as MenuItem)
-            onObjectRemoved: (index, item) => appMenu.removeItem(item as MenuItem)
+            // Taken out without destroying it: the Instantiator destroys what it made.
+            onObjectRemoved: (index, item) => pane.takeFromMenu(item as MenuItem)
         }
     }
 
+    // The place of the item in the app's menu, or -1.
     function menuIndexOf(item: MenuItem): int {
         for (let i = 0; i < appMenu.count; ++i)
             if (appMenu.itemAt(i) === item)
                 return i
-        return appMenu.count - 1
+        return -1
+    }
+
+    function takeFromMenu(item: MenuItem) {
+        const place = pane.menuIndexOf(item)
+        if (place >= 0)
+            appMenu.takeItem(place)
     }
 
     // An .app folder or an .ipa file dropped anywhere on the view is installed on its device.

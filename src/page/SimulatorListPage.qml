@@ -95,10 +95,9 @@ Item {
         page.appDataClearAsked(bundleIdentifier, appName)
     }
 
-    // Opens the apps view of this device, with the focus in it.
+    // Opens the apps view of this device, which takes the focus (DeviceAppsPane.qml).
     function openApps(udid: string) {
         listState.deviceApps.open(udid)
-        appsPart.item?.forceActiveFocus(Qt.OtherFocusReason)
     }
 
     // Closes the apps view; the focus goes back to the device's card.

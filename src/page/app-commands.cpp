@@ -13,6 +13,7 @@
 #include <QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
+#include <QFuture>
 #include <QPointer>
 #include <QStringList>
 #include <QtConcurrent/QtConcurrentRun>
@@ -47,8 +48,11 @@ QString devicesNamedBy(const QStringList& platforms)
 QCoro::Task<std::optional<apps::InstalledApp>> appOnDiskNow(QString udid, QString bundleIdentifier)
 {
     const QString deviceFolder = simctl::deviceSetFolder() + QLatin1Char('/') + udid;
-    co_return co_await QtConcurrent::run(
+    // A future of its own, awaited apart: g++ 12 destroys a temporary lambda's captures twice when
+    // the statement that makes it awaits.
+    QFuture<std::optional<apps::InstalledApp>> reading = QtConcurrent::run(
         [deviceFolder, bundleIdentifier] { return apps::appOnDisk(deviceFolder, bundleIdentifier); });
+    co_return co_await reading;
 }
 
 QString notInstalled(const QString& bundleIdentifier)

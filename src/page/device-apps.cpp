@@ -33,8 +33,11 @@ void DeviceApps::open(const QString& udid)
     close();
     m_udid = udid;
     ++m_opening;
-    followDevice();
-    setReading(true);
+    // Reading already as the view learns of the device, so that it waits for the apps.
+    m_isReading = true;
+    takeListedDevice();
+    emit deviceChanged();
+    emit isReadingChanged();
     read();
 }
 
@@ -59,10 +62,14 @@ void DeviceApps::followDevice()
 {
     if (m_udid.isEmpty())
         return;
-    if (!m_devices.contains(m_udid)) {
+    if (!m_devices.contains(m_udid))
         close();
-        return;
-    }
+    else if (takeListedDevice())
+        emit deviceChanged();
+}
+
+bool DeviceApps::takeListedDevice()
+{
     const std::vector<simctl::SimulatorDevice>& devices = m_devices.devices();
     QString deviceName;
     for (size_t row = 0; row < devices.size(); ++row) {
@@ -76,11 +83,11 @@ void DeviceApps::followDevice()
     const QString name = m_devices.nameOf(m_udid);
     const bool isBooted = m_devices.isBooted(m_udid);
     if (name == m_name && deviceName == m_deviceName && isBooted == m_isBooted)
-        return;
+        return false;
     m_name = name;
     m_deviceName = deviceName;
     m_isBooted = isBooted;
-    emit deviceChanged();
+    return true;
 }
 
 void DeviceApps::read()

@@ -28,8 +28,9 @@
 // run by the page's runner of app commands, which the page state joins to these requests.
 class DeviceApps : public QObject {
     Q_OBJECT
-    // Known to QML's tools as the type of the page state's apps view, never made from QML.
-    QML_ANONYMOUS
+    // The type of the page state's apps view, named in QML for its folders, never made there.
+    QML_ELEMENT
+    QML_UNCREATABLE("The page state has the one apps view.")
 
     Q_PROPERTY(bool isOpen READ isOpen NOTIFY deviceChanged)
     // Empty while the view is closed.
@@ -97,6 +98,8 @@ private:
     };
 
     void followDevice();
+    // Takes the open device's name and state from the list; whether they changed.
+    bool takeListedDevice();
     void read();
     void showReading();
     void watch(const QStringList& folders);

@@ -255,7 +255,7 @@ private slots:
         menu = openMenu(cardOf(udid), Opening::RightClick);
         const QList<QQuickItem*> items = menuItems(menu);
         QCOMPARE(texts(items), QStringList({"Copy Identifier", "Copy Name", "Shut Down", "Rename…",
-                                            "Duplicate…", "Erase…", "Delete…"}));
+                                            "Duplicate…", "Erase…", "Delete…", "Apps…"}));
         QVERIFY(eachBelowTheOneBefore(items));
         QFile::remove(toolLog());
         click(itemNamed(menu, QStringLiteral("Shut Down")));
