@@ -2,7 +2,6 @@
 
 pragma ComponentBehavior: Bound
 import QtQuick
-import Velkaro
 import Velkaro.Material
 
 // One app of the device in the apps view: its icon (a plain tile where it has none that loads), its
@@ -91,9 +90,8 @@ Item {
         Keys.onPressed: event => row.handleKey(event)
         title: row.name
         Accessible.name: row.name
-        Accessible.description: [row.versionText, row.bundleIdentifier,
-                                 row.isComplete ? "" : qsTr("Installing or damaged")]
-                                .filter(part => part !== "").join(", ")
+        Accessible.description: (row.versionText !== "" ? row.versionText + ", " : "") + row.bundleIdentifier
+                                + (row.isComplete ? "" : ", " + qsTr("Installing or damaged"))
 
         leading: Item {
             width: 48

@@ -47,6 +47,15 @@ FocusScope {
         pane.focusFirst()
     }
 
+    Timer {
+        id: focusOnceShown
+        interval: 0
+        onTriggered: {
+            if (backButton.activeFocus)
+                pane.focusFirst()
+        }
+    }
+
     Connections {
         target: pane.deviceApps
         function onDeviceChanged() {
@@ -59,10 +68,7 @@ FocusScope {
                 return
             pane._focusFirstOnceRead = false
             // Once the list shows, which the same change brings.
-            Qt.callLater(() => {
-                if (backButton.activeFocus)
-                    pane.focusFirst()
-            })
+            focusOnceShown.start()
         }
     }
 

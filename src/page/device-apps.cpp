@@ -74,9 +74,8 @@ bool DeviceApps::takeListedDevice()
     QString deviceName;
     for (size_t row = 0; row < devices.size(); ++row) {
         if (devices[row].udid == m_udid) {
-            deviceName = m_devices.index(static_cast<int>(row))
-                             .data(ListedDevicesModel::DeviceNameRole)
-                             .toString();
+            deviceName =
+                m_devices.index(static_cast<int>(row)).data(ListedDevicesModel::DeviceNameRole).toString();
             break;
         }
     }
@@ -168,8 +167,8 @@ void DeviceApps::install(const QString& udid, const QList<QUrl>& urls)
     for (const QUrl& url : urls) {
         const QFileInfo file(url.toLocalFile());
         const QString suffix = file.suffix().toLower();
-        const bool isApp = url.isLocalFile() && ((file.isDir() && suffix == QLatin1String("app"))
-                                                 || (file.isFile() && suffix == QLatin1String("ipa")));
+        const bool isApp = url.isLocalFile() && ((file.isDir() && suffix == QLatin1String("app")) ||
+                                                 (file.isFile() && suffix == QLatin1String("ipa")));
         if (isApp) {
             emit installAsked(udid, file.absoluteFilePath(), m_devices.isBooted(udid));
             continue;

@@ -55,9 +55,10 @@ void SimulatorListPageState::_runAppCommands()
     connect(&_deviceApps, &DeviceApps::folderAsked, this,
             [this](const QString& udid, const QString& bundleIdentifier, DeviceApps::AppFolder which,
                    const QString& groupIdentifier) {
-                const AppCommands::Folder folder = which == DeviceApps::AppFolder::DataFolder ? AppCommands::Folder::Data
-                    : which == DeviceApps::AppFolder::BundleFolder                           ? AppCommands::Folder::Bundle
-                                                                                             : AppCommands::Folder::Group;
+                const AppCommands::Folder folder =
+                    which == DeviceApps::AppFolder::DataFolder     ? AppCommands::Folder::Data
+                    : which == DeviceApps::AppFolder::BundleFolder ? AppCommands::Folder::Bundle
+                                                                   : AppCommands::Folder::Group;
                 _appCommands.openFolder(udid, bundleIdentifier, folder, groupIdentifier);
             });
 }

@@ -67,7 +67,12 @@ private:
 
     [[nodiscard]] QString shownAppName(int row) const
     {
-        return m_root.pageState()->deviceApps()->apps()->index(row).data(InstalledAppsModel::NameRole).toString();
+        return m_root.pageState()
+            ->deviceApps()
+            ->apps()
+            ->index(row)
+            .data(InstalledAppsModel::NameRole)
+            .toString();
     }
 
     // The dialog that the apps view asks with, once it is open.
@@ -99,8 +104,9 @@ private:
     [[nodiscard]] QString focusedAppName() const
     {
         QQuickItem* focused = m_root.window()->activeFocusItem();
-        return focused && focused->objectName() == QLatin1String("appEntry") ? focused->property("title").toString()
-                                                                            : QString();
+        return focused && focused->objectName() == QLatin1String("appEntry")
+                   ? focused->property("title").toString()
+                   : QString();
     }
 
 private slots:
@@ -170,7 +176,8 @@ private slots:
         QTest::keyClick(m_root.window(), Qt::Key_Return);
         QObject* dialog = openedAppDialog();
         QVERIFY(dialog);
-        QCOMPARE(dialog->property("title").toString(), QStringLiteral("Boot “iPhone 16” and launch “Tide Tables”?"));
+        QCOMPARE(dialog->property("title").toString(),
+                 QStringLiteral("Boot “iPhone 16” and launch “Tide Tables”?"));
         QTest::keyClick(m_root.window(), Qt::Key_Return);
         const QStringList launch{"xcrun", "simctl", "launch", udid, "org.harbourlabs.tides"};
         QTRY_VERIFY_WITH_TIMEOUT(invocations().contains(launch), operationTimeLimitMs);
@@ -187,7 +194,8 @@ private slots:
         const QString dataFolder = apps->index(0).data(InstalledAppsModel::DataContainerRole).toString();
         QVERIFY(!dataFolder.isEmpty());
         pickFromAppMenu(4); // Open Data Folder
-        QTRY_VERIFY_WITH_TIMEOUT(invocations().contains(QStringList({"open", dataFolder})), operationTimeLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(invocations().contains(QStringList({"open", dataFolder})),
+                                 operationTimeLimitMs);
 
         QTRY_COMPARE_WITH_TIMEOUT(focusedAppName(), QStringLiteral("Tide Tables"), operationTimeLimitMs);
         pickFromAppMenu(3); // Uninstall…
@@ -198,8 +206,8 @@ private slots:
         // Cancel is the default: Tab goes on to Uninstall.
         QTest::keyClick(m_root.window(), Qt::Key_Tab);
         QTest::keyClick(m_root.window(), Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(invocations().contains(QStringList({"xcrun", "simctl", "uninstall", udid,
-                                                                     "org.harbourlabs.tides"})),
+        QTRY_VERIFY_WITH_TIMEOUT(invocations().contains(QStringList(
+                                     {"xcrun", "simctl", "uninstall", udid, "org.harbourlabs.tides"})),
                                  operationTimeLimitMs);
         QTRY_COMPARE_WITH_TIMEOUT(apps->rowCount(), 1, operationTimeLimitMs);
         QCOMPARE(shownAppName(0), QStringLiteral("Trailhead"));
@@ -236,14 +244,17 @@ private slots:
     {
         startApp(1000);
         m_root.pageState()->deviceApps()->open(QStringLiteral("EAD2B985-E3B3-49AC-A9D8-31DC81C2CEBA"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_root.pageState()->deviceApps()->apps()->rowCount(), 3, operationTimeLimitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(itemsNamed(appsPane(), QStringLiteral("appEntry")).size() == 3, operationTimeLimitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_root.pageState()->deviceApps()->apps()->rowCount(), 3,
+                                  operationTimeLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(itemsNamed(appsPane(), QStringLiteral("appEntry")).size() == 3,
+                                 operationTimeLimitMs);
         QList<std::tuple<QAccessible::Role, QString, QString>> found;
         for (const char* name : {"appEntry", "launchButton", "appMenuButton", "appsBackButton"}) {
             for (QQuickItem* item : itemsNamed(appsPane(), QLatin1String(name))) {
                 QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
                 QVERIFY(node);
-                found.append({node->role(), node->text(QAccessible::Name), node->text(QAccessible::Description)});
+                found.append(
+                    {node->role(), node->text(QAccessible::Name), node->text(QAccessible::Description)});
             }
         }
         const QList<std::tuple<QAccessible::Role, QString, QString>> expected{
@@ -272,10 +283,11 @@ private slots:
             QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, shown), Q_ARG(int, item));
             items << QAccessible::queryAccessibleInterface(shown)->text(QAccessible::Name);
         }
-        QCOMPARE(items, QStringList({"Launch", "Terminate", "Relaunch", "Uninstall…", "Open Data Folder",
-                                     "Show App Bundle", "Open App Group “group.com.northwindlabs.trailhead”",
-                                     "Copy Bundle Identifier", "Copy Path of App Bundle", "Copy Path of Data Folder",
-                                     "Copy Path of App Group “group.com.northwindlabs.trailhead”", "Clear Data…"}));
+        QCOMPARE(items,
+                 QStringList({"Launch", "Terminate", "Relaunch", "Uninstall…", "Open Data Folder",
+                              "Show App Bundle", "Open App Group “group.com.northwindlabs.trailhead”",
+                              "Copy Bundle Identifier", "Copy Path of App Bundle", "Copy Path of Data Folder",
+                              "Copy Path of App Group “group.com.northwindlabs.trailhead”", "Clear Data…"}));
     }
 
     // A drop installs each .app folder and .ipa file on the card's device, and refuses anything

@@ -126,8 +126,8 @@ int main(int argc, char* argv[])
     const QCommandLineOption filterOption(QStringLiteral("filter"), {}, QStringLiteral("TEXT"));
     const QCommandLineOption dialogOption(QStringLiteral("dialog"), {}, QStringLiteral("ACTION"));
     const QCommandLineOption appsOption(QStringLiteral("apps"), {}, QStringLiteral("UDID"));
-    parser.addOptions({bootOption, bootingOption, menuOption, waitingOption, widthOption, filterOption, dialogOption,
-                       appsOption});
+    parser.addOptions({bootOption, bootingOption, menuOption, waitingOption, widthOption, filterOption,
+                       dialogOption, appsOption});
     parser.addPositionalArgument(QStringLiteral("OUT.png"), {});
     parser.addPositionalArgument(QStringLiteral("state"), {},
                                  QStringLiteral("[listed|loading|failed|empty|no-match]"));
@@ -192,14 +192,15 @@ int main(int argc, char* argv[])
             dialogOpened = openDialog(page, dialog);
         if (dialog == QLatin1String("new-device-types") && dialogOpened && !typeMenuOpened)
             typeMenuOpened = openDeviceTypeMenu(window, page);
-        const bool ready = page->bodyState() == *wanted && (!boot || messageShown) &&
-                           (!booting || (bootPressed && !messageShown)) && (!menu || menuOpened) &&
-                           (dialog.isEmpty() || dialogOpened) && (!waiting || page->isListingSlow()) &&
-                           (!dialog.startsWith(QLatin1String("new-device")) ||
-                            (page->newDevice()->status() == NewDeviceForm::Status::Loading) ==
-                                (dialog == QLatin1String("new-device-loading"))) &&
-                           (dialog != QLatin1String("new-device-types") || typeMenuOpened) &&
-                           (appsOf.isEmpty() || (page->deviceApps()->isOpen() && !page->deviceApps()->isReading()));
+        const bool ready =
+            page->bodyState() == *wanted && (!boot || messageShown) &&
+            (!booting || (bootPressed && !messageShown)) && (!menu || menuOpened) &&
+            (dialog.isEmpty() || dialogOpened) && (!waiting || page->isListingSlow()) &&
+            (!dialog.startsWith(QLatin1String("new-device")) ||
+             (page->newDevice()->status() == NewDeviceForm::Status::Loading) ==
+                 (dialog == QLatin1String("new-device-loading"))) &&
+            (dialog != QLatin1String("new-device-types") || typeMenuOpened) &&
+            (appsOf.isEmpty() || (page->deviceApps()->isOpen() && !page->deviceApps()->isReading()));
         settledPolls = ready ? settledPolls + 1 : 0;
         // A few frames more, so that animations in progress have settled.
         if (settledPolls < 8)
