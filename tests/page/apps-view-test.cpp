@@ -3,6 +3,7 @@
 #include "page/simulator-list-page-state.h"
 #include "support/quick-items.h"
 #include "support/real-root.h"
+#include "support/tab-reaches-every-control.h"
 #include "support/time-limits.h"
 
 #include <QAccessible>
@@ -162,6 +163,8 @@ private slots:
     void keyboardAloneLaunchesOpensAndUninstalls()
     {
         startApp(560);
+        // Tab reaches the dialog's buttons, as for a Mac keyboard user with Keyboard navigation on.
+        const TabReachesEveryControl tabReachesEveryControl;
         const QString udid = QStringLiteral("F740AE4A-657D-4999-9E91-E8337CB78FC9");
         QCOMPARE(m_root.pageState()->simulators()->isBooted(udid), false);
         focusCard(udid);
