@@ -19,4 +19,7 @@ QtObject {
     readonly property string moreVert: "\ue5d4"
     readonly property string add: "\ue145"
     readonly property string arrowDropDown: "\ue5c5"
+    readonly property string arrowBack: "\ue5c4"
+    readonly property string playArrow: "\ue037"
+    readonly property string apps: "\ue5c3"
 }

@@ -34,6 +34,8 @@ ListView {
         onBootRequested: udid => list.pageState.bootSimulator(udid)
         onFocusMoveRequested: row => list.focusCardAt(row)
         onCopyRequested: text => list.pageState.copyToClipboard(text)
+        onAppsRequested: udid => list.page.openApps(udid)
+        onAppsDropped: (udid, urls) => list.pageState.deviceApps.install(udid, urls)
         onMenuRequested: (x, y) => {
             cardMenu.card = shownCard
             cardMenu.popup(shownCard, x, y)
@@ -47,7 +49,8 @@ ListView {
     }
 
     // One menu serves every card, opened for the card that asks: copy the device's identifier or
-    // name, shut a booted device down, and the commands of its life, which the page asks about first.
+    // name, shut a booted device down, the commands of its life, which the page asks about first, and
+    // the device's apps.
     Menu {
         id: cardMenu
         objectName: "cardMenu"
@@ -102,11 +105,25 @@ ListView {
             text: qsTr("Delete…")
             onTriggered: list.askAboutMenuCard(DeviceVerb.Remove)
         }
+
+        MenuItem {
+            objectName: "appsItem"
+            text: qsTr("Apps…")
+            onTriggered: list.page.openApps(cardMenu.card.udid)
+        }
     }
 
     function askAboutMenuCard(verb: int) {
         const card = cardMenu.card
         list.page.askAbout(verb, card.udid, card.deviceName, card.isBooted)
+    }
+
+    // Closing a device's apps view gives the focus back to its card.
+    Connections {
+        target: list.page
+        function onAppsClosed(udid: string) {
+            list.focusDevice(udid)
+        }
     }
 
     // A device that the user made is shown and focused as soon as the list holds it.

@@ -5,8 +5,8 @@ import QtQuick
 import Velkaro
 import Velkaro.Material
 
-// What the page asks with, in front of it: the dialogs of a device's life, New Device, and the top
-// bar's More menu. A file of its own, which the page loads by name when first asked, so that the
+// What the page asks with, in front of it: the dialogs of a device's life and of its apps, New
+// Device, and the top bar's More menu. A file of its own, which the page loads by name when first asked, so that the
 // types of dialogs and menus are not read before the first frame; the page's requests reach it as
 // the page's signals.
 Item {
@@ -30,6 +30,60 @@ Item {
         function onMoreMenuAsked(button: Item) {
             moreMenu.popup(button, 0, button.height)
         }
+        function onAppCommandAsked(verb: int, bundleIdentifier: string, appName: string) {
+            dialogs.askAboutApp(verb, bundleIdentifier, appName)
+        }
+        function onAppDataClearAsked(bundleIdentifier: string, appName: string) {
+            dialogs.askAboutClearingData(bundleIdentifier, appName)
+        }
+    }
+
+    // The app command that the open app dialog asks about (an AppVerb), or -1 for Clear Data, and its
+    // app on the apps view's device.
+    property int askedAppVerb: -1
+    property string askedBundleIdentifier
+    property string askedAppName
+
+    // Asks before an uninstall, which loses the app's data, and before any app command that needs its
+    // shut-down device booted: the boot runs first, then the command.
+    function askAboutApp(verb: int, bundleIdentifier: string, appName: string) {
+        const deviceApps = dialogs.pageState.deviceApps
+        const device = deviceApps.deviceName
+        dialogs.askedAppVerb = verb
+        dialogs.askedBundleIdentifier = bundleIdentifier
+        dialogs.askedAppName = appName
+        const bootsFirst = !deviceApps.isBooted
+        const bootNote = bootsFirst ? " " + qsTr("“%1” is booted first.").arg(device) : ""
+        if (verb === AppVerb.Uninstall) {
+            appDialog.title = qsTr("Uninstall “%1”?").arg(appName)
+            appDialog.supportingText = qsTr("The app is removed from “%1” with its data: its documents, its "
+                                            + "settings and its caches.").arg(device) + bootNote
+            appDialog.confirmText = qsTr("Uninstall")
+            appDialog.cancelIsDefault = true
+        } else {
+            appDialog.title = verb === AppVerb.Launch ? qsTr("Boot “%1” and launch “%2”?").arg(device).arg(appName)
+                            : verb === AppVerb.Relaunch ? qsTr("Boot “%1” and relaunch “%2”?").arg(device).arg(appName)
+                            : qsTr("Boot “%1” and terminate “%2”?").arg(device).arg(appName)
+            appDialog.supportingText = qsTr("Apps run on a booted device only.")
+            appDialog.confirmText = qsTr("Boot")
+            appDialog.cancelIsDefault = false
+        }
+        appDialog.open()
+    }
+
+    function askAboutClearingData(bundleIdentifier: string, appName: string) {
+        const deviceApps = dialogs.pageState.deviceApps
+        dialogs.askedAppVerb = -1
+        dialogs.askedBundleIdentifier = bundleIdentifier
+        dialogs.askedAppName = appName
+        appDialog.title = qsTr("Clear Data of “%1”?").arg(appName)
+        appDialog.supportingText = qsTr("Everything that the app keeps on “%1” is removed: its documents, its "
+                                        + "settings, its caches and its temporary files. The app stays "
+                                        + "installed.").arg(deviceApps.deviceName)
+                                   + (deviceApps.isBooted ? " " + qsTr("It is terminated first.") : "")
+        appDialog.confirmText = qsTr("Clear Data")
+        appDialog.cancelIsDefault = true
+        appDialog.open()
     }
 
     // Asks before a device's rename, duplicate, erase or removal, or the removal of the unavailable
@@ -87,6 +141,19 @@ Item {
     NewDeviceDialog {
         id: newDeviceDialog
         pageState: dialogs.pageState
+    }
+
+    // An app's command that loses something, or that boots the device first.
+    Dialog {
+        id: appDialog
+        objectName: "appDialog"
+        onAccepted: {
+            const deviceApps = dialogs.pageState.deviceApps
+            if (dialogs.askedAppVerb < 0)
+                deviceApps.clearData(dialogs.askedBundleIdentifier)
+            else
+                deviceApps.run(dialogs.askedAppVerb, dialogs.askedBundleIdentifier, dialogs.askedAppName)
+        }
     }
 
     // What it loses, so Cancel is the default.

@@ -12,7 +12,9 @@ import Velkaro.Material
 // It keeps nothing of its own; everything comes from the device's row of the list.
 // From the keyboard the card itself takes focus, with Material's focus ring around it: Up and Down,
 // Home and End ask the list to move the focus, Return boots, F flips the heart and Copy copies the
-// identifier. The keys reach it from its buttons too, which keep Space and Return for themselves.
+// identifier, A opens the device's apps. The keys reach it from its buttons too, which keep Space and
+// Return for themselves. An .app folder or an .ipa file dropped on the card is installed on its
+// device.
 // Device texts come from outside and may hold anything, markup characters and runs of blanks
 // included: every one of them is a plain-text item of its own, so nothing is read as markup and
 // nothing needs escaping.
@@ -61,6 +63,10 @@ Item {
     // The card's menu, with its top left corner at this point of the card: the list keeps one menu
     // for all its cards.
     signal menuRequested(real x, real y)
+    signal appsRequested(string udid)
+    // Files dropped on the card, to install on its device: a list of URLs (Qt 6.4's signals take no
+    // typed lists).
+    signal appsDropped(string udid, var urls)
     signal focusTaken(int row)
     // Shift+Tab where the list is the one stop for all its cards: the focus goes to the stop before it.
     signal focusLeaveRequested()
@@ -85,13 +91,15 @@ Item {
             card.focusMoveRequested(0)
         else if (event.key === Qt.Key_End)
             card.focusMoveRequested(-1)
-        else if (event.isAutoRepeat && [Qt.Key_Return, Qt.Key_Enter, Qt.Key_F].includes(event.key))
+        else if (event.isAutoRepeat && [Qt.Key_Return, Qt.Key_Enter, Qt.Key_F, Qt.Key_A].includes(event.key))
             // A key held down repeats; a boot or a flip of the heart is one press.
             event.accepted = true
         else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
             card.bootRequested(card.udid)
         else if (event.key === Qt.Key_F)
             card.favoriteToggled(card.udid)
+        else if (event.key === Qt.Key_A)
+            card.appsRequested(card.udid)
         else
             return
         event.accepted = true
@@ -129,6 +137,18 @@ Item {
         if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && shiftOnly)) {
             event.accepted = true
             card.menuRequested(frame.x + 16, frame.y + 16)
+        }
+    }
+
+    DropArea {
+        id: dropArea
+        anchors.fill: frame
+        onEntered: drag => drag.accepted = drag.hasUrls
+        onDropped: drop => {
+            if (!drop.hasUrls)
+                return
+            drop.acceptProposedAction()
+            card.appsDropped(card.udid, drop.urls)
         }
     }
 
@@ -237,5 +257,10 @@ Item {
                 }
             }
         }
+    }
+
+    DropHighlight {
+        anchors.fill: frame
+        visible: dropArea.containsDrag
     }
 }

@@ -12,6 +12,9 @@ Item {
 
     property string title
     readonly property SimulatorListPageState pageState: listState
+    // Material's expanded width: from here on the apps view goes beside the device list rather than
+    // in its place.
+    readonly property bool appsBesideTheList: page.width >= 840
 
     SimulatorListPageState {
         id: listState
@@ -64,6 +67,11 @@ Item {
     signal commandAsked(int verb, string udid, string deviceName, bool isBooted)
     signal newDeviceAsked()
     signal moreMenuAsked(Item button)
+    // verb: an AppVerb, for an app of the apps view's device.
+    signal appCommandAsked(int verb, string bundleIdentifier, string appName)
+    signal appDataClearAsked(string bundleIdentifier, string appName)
+    // The apps view of this device has closed: its card takes the focus.
+    signal appsClosed(string udid)
 
     function loadDialogs() {
         dialogsPart.needed = true
@@ -74,6 +82,29 @@ Item {
     function askAbout(verb: int, udid: string, deviceName: string, isBooted: bool) {
         page.loadDialogs()
         page.commandAsked(verb, udid, deviceName, isBooted)
+    }
+
+    // Asks before an app's command that loses something or needs the device booted first.
+    function askAboutApp(verb: int, bundleIdentifier: string, appName: string) {
+        page.loadDialogs()
+        page.appCommandAsked(verb, bundleIdentifier, appName)
+    }
+
+    function askAboutClearingData(bundleIdentifier: string, appName: string) {
+        page.loadDialogs()
+        page.appDataClearAsked(bundleIdentifier, appName)
+    }
+
+    // Opens the apps view of this device, which takes the focus (DeviceAppsPane.qml).
+    function openApps(udid: string) {
+        listState.deviceApps.open(udid)
+    }
+
+    // Closes the apps view; the focus goes back to the device's card.
+    function closeApps() {
+        const udid = listState.deviceApps.udid
+        listState.deviceApps.close()
+        page.appsClosed(udid)
     }
 
     function askForNewDevice() {
@@ -136,85 +167,109 @@ Item {
         objectName: "body"
         anchors { left: parent.left; right: parent.right; top: searchStrip.bottom; bottom: parent.bottom }
 
-        DeferredPart {
-            anchors.fill: parent
-            needed: listState.bodyState === SimulatorListPageState.Loading
+        // The device list's side: the whole body, but beside an open apps view in a wide window, and
+        // hidden under one in a narrow window.
+        Item {
+            id: devicesSide
+            anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+            width: listState.deviceApps.isOpen && page.appsBesideTheList ? Math.max(360, parent.width * 0.4)
+                                                                          : parent.width
+            visible: !listState.deviceApps.isOpen || page.appsBesideTheList
 
-            Item {
-                id: loadingPage
+            DeferredPart {
+                anchors.fill: parent
+                needed: listState.bodyState === SimulatorListPageState.Loading
 
-                CircularProgressIndicator {
-                    id: progressIndicator
-                    objectName: "progressIndicator"
-                    anchors.centerIn: parent
+                Item {
+                    id: loadingPage
+
+                    CircularProgressIndicator {
+                        id: progressIndicator
+                        objectName: "progressIndicator"
+                        anchors.centerIn: parent
+                    }
+
+                    // Made once the listing is slow, since most starts never show it and laying out
+                    // a wrapped paragraph is a good part of the first frame.
+                    DeferredPart {
+                        x: (loadingPage.width - width) / 2
+                        y: progressIndicator.y + progressIndicator.height + 24
+                        width: Math.min(loadingPage.width - 64, 480)
+                        needed: listState.isListingSlow
+
+                        Text {
+                            objectName: "slowListingText"
+                            text: qsTr("Still waiting for the developer tools. This usually means that the simulator "
+                                       + "service is busy or stuck, or that Xcode is waiting to finish its first launch.")
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            horizontalAlignment: Text.AlignHCenter
+                            color: MaterialTheme.onSurfaceVariant
+                            font: MaterialType.bodyMedium
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
+                    }
                 }
+            }
 
-                // Made once the listing is slow, since most starts never show it and laying out
-                // a wrapped paragraph is a good part of the first frame.
-                DeferredPart {
-                    x: (loadingPage.width - width) / 2
-                    y: progressIndicator.y + progressIndicator.height + 24
-                    width: Math.min(loadingPage.width - 64, 480)
-                    needed: listState.isListingSlow
+            DeferredPart {
+                id: failedBody
+                anchors.fill: parent
+                needed: listState.bodyState === SimulatorListPageState.Failed
+                source: "ListingFailedBody.qml"
+                page: page
+            }
 
+            // Nothing to list: the tools report no device, or the filter lets none through.
+            DeferredPart {
+                id: placeholderBody
+                readonly property bool isEmpty: listState.bodyState === SimulatorListPageState.Empty
+                anchors.fill: parent
+                needed: isEmpty || listState.bodyState === SimulatorListPageState.NoMatch
+
+                Item {
                     Text {
-                        objectName: "slowListingText"
-                        text: qsTr("Still waiting for the developer tools. This usually means that the simulator "
-                                   + "service is busy or stuck, or that Xcode is waiting to finish its first launch.")
+                        objectName: placeholderBody.isEmpty ? "emptyText" : "noMatchText"
+                        anchors.centerIn: parent
+                        width: parent.width - 64
+                        text: placeholderBody.isEmpty ? qsTr("No iOS simulators found on this machine.")
+                                                      : qsTr("No devices match “%1”.").arg(listState.filterText)
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignHCenter
-                        color: MaterialTheme.onSurfaceVariant
-                        font: MaterialType.bodyMedium
+                        color: MaterialTheme.onSurface
+                        font: MaterialType.bodyLarge
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                     }
                 }
             }
-        }
 
-        DeferredPart {
-            id: failedBody
-            anchors.fill: parent
-            needed: listState.bodyState === SimulatorListPageState.Failed
-            source: "ListingFailedBody.qml"
-            page: page
-        }
-
-        // Nothing to list: the tools report no device, or the filter lets none through.
-        DeferredPart {
-            id: placeholderBody
-            readonly property bool isEmpty: listState.bodyState === SimulatorListPageState.Empty
-            anchors.fill: parent
-            needed: isEmpty || listState.bodyState === SimulatorListPageState.NoMatch
-
-            Item {
-                Text {
-                    objectName: placeholderBody.isEmpty ? "emptyText" : "noMatchText"
-                    anchors.centerIn: parent
-                    width: parent.width - 64
-                    text: placeholderBody.isEmpty ? qsTr("No iOS simulators found on this machine.")
-                                                  : qsTr("No devices match “%1”.").arg(listState.filterText)
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignHCenter
-                    color: MaterialTheme.onSurface
-                    font: MaterialType.bodyLarge
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
-                }
+            // Kept once made, and only hidden while another body shows, so that the list comes back
+            // where the user left it (DeviceCardList.qml keeps the place).
+            DeferredPart {
+                id: listedBody
+                anchors.fill: parent
+                needed: listState.bodyState === SimulatorListPageState.Listed
+                keptOnceMade: true
+                visible: needed
+                source: "DeviceCardList.qml"
+                page: page
             }
         }
 
-        // Kept once made, and only hidden while another body shows, so that the list comes back
-        // where the user left it (DeviceCardList.qml keeps the place).
+        // Made when the view first opens, and kept from then on, hidden while it is closed.
         DeferredPart {
-            id: listedBody
-            anchors.fill: parent
-            needed: listState.bodyState === SimulatorListPageState.Listed
+            id: appsPart
+            anchors { left: page.appsBesideTheList ? devicesSide.right : parent.left; right: parent.right
+                      top: parent.top; bottom: parent.bottom
+                      leftMargin: page.appsBesideTheList ? 8 : 0; rightMargin: page.appsBesideTheList ? 16 : 0
+                      bottomMargin: page.appsBesideTheList ? 16 : 0 }
+            needed: listState.deviceApps.isOpen
             keptOnceMade: true
             visible: needed
-            source: "DeviceCardList.qml"
+            source: "DeviceAppsPane.qml"
             page: page
         }
     }

@@ -33,6 +33,35 @@ SimulatorListPageState::SimulatorListPageState(QObject* parent)
     connect(&_deviceCommands, &DeviceCommands::ended, this, &SimulatorListPageState::_showMessage);
     connect(&_deviceCommands, &DeviceCommands::removed, this, &SimulatorListPageState::_forgetFavorite);
     connect(&_deviceCommands, &DeviceCommands::created, this, &SimulatorListPageState::_awaitNewDevice);
+    _runAppCommands();
+}
+
+// The apps view asks; the page's runner of app commands runs and tells.
+void SimulatorListPageState::_runAppCommands()
+{
+    connect(&_deviceApps, &DeviceApps::messageShown, this, &SimulatorListPageState::_showMessage);
+    connect(&_appCommands, &AppCommands::ended, this, &SimulatorListPageState::_showMessage);
+    connect(&_deviceApps, &DeviceApps::commandAsked, this,
+            [this](apps::AppVerb verb, const apps::AppRequest& request, bool deviceIsBooted) {
+                _appCommands.run(verb, request, deviceIsBooted);
+            });
+    connect(&_deviceApps, &DeviceApps::installAsked, this,
+            [this](const QString& udid, const QString& path, bool deviceIsBooted) {
+                _appCommands.install(udid, path, deviceIsBooted);
+            });
+    connect(&_deviceApps, &DeviceApps::dataClearAsked, this,
+            [this](const QString& udid, const QString& bundleIdentifier, bool deviceIsBooted) {
+                _appCommands.clearData(udid, bundleIdentifier, deviceIsBooted);
+            });
+    connect(&_deviceApps, &DeviceApps::folderAsked, this,
+            [this](const QString& udid, const QString& bundleIdentifier, DeviceApps::AppFolder which,
+                   const QString& groupIdentifier) {
+                const AppCommands::Folder folder =
+                    which == DeviceApps::AppFolder::DataFolder     ? AppCommands::Folder::Data
+                    : which == DeviceApps::AppFolder::BundleFolder ? AppCommands::Folder::Bundle
+                                                                   : AppCommands::Folder::Group;
+                _appCommands.openFolder(udid, bundleIdentifier, folder, groupIdentifier);
+            });
 }
 
 SimulatorListPageState::SimulatorListPageState(const PageEnvironment& environment, QObject* parent)
@@ -47,6 +76,7 @@ void SimulatorListPageState::_useEnvironment(const PageEnvironment& environment)
     _favoriteSimulators.setWaitLimit(environment.timings.favoritesWaitLimit);
     _listings.setTimings(environment.timings);
     _deviceCommands.setTimeLimit(environment.timings.commandTimeLimit);
+    _appCommands.setTimeLimit(environment.timings.commandTimeLimit);
 }
 
 void SimulatorListPageState::classBegin()

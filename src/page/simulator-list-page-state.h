@@ -3,6 +3,8 @@
 #pragma once
 
 #include "favorites/favorite-simulators.h"
+#include "page/app-commands.h"
+#include "page/device-apps.h"
 #include "page/device-commands.h"
 #include "page/device-filter-model.h"
 #include "page/device-list-keeper.h"
@@ -55,6 +57,8 @@ class SimulatorListPageState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QStringList favoriteSimulators READ favoriteSimulators NOTIFY favoriteSimulatorsChanged)
     // The New Device dialog's choices.
     Q_PROPERTY(NewDeviceForm* newDevice READ newDevice CONSTANT)
+    // The apps view, of one device at a time.
+    Q_PROPERTY(DeviceApps* deviceApps READ deviceApps CONSTANT)
 
 public:
     // What the page body shows; the first that holds wins, in this order.
@@ -97,6 +101,7 @@ public:
     [[nodiscard]] BodyState bodyState() const { return _buildBody(); }
     [[nodiscard]] QStringList favoriteSimulators() const { return _favoriteSimulators.identifiers(); }
     [[nodiscard]] NewDeviceForm* newDevice() { return &_newDevice; }
+    [[nodiscard]] DeviceApps* deviceApps() { return &_deviceApps; }
 
     Q_INVOKABLE void fetchSimulators();
     Q_INVOKABLE void bootSimulator(const QString& udid);
@@ -157,6 +162,7 @@ private:
     void _showDeviceState(const QString& udid, const QString& state);
     void _showFavorites();
     void _awaitNewDevice(const QString& udid);
+    void _runAppCommands();
     void _announceListedNewDevices();
 
     ListedDevicesModel _simulators;
@@ -177,4 +183,6 @@ private:
     // Devices that the user made and the list does not hold yet.
     QSet<QString> _awaitedNewDevices;
     NewDeviceForm _newDevice;
+    AppCommands _appCommands{_deviceCommands};
+    DeviceApps _deviceApps{_simulators};
 };

@@ -206,15 +206,16 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         const QStringList copies{"Copy Identifier", "Copy Name"};
         const QStringList life{"Rename…", "Duplicate…", "Erase…", "Delete…"};
+        const QStringList apps{"Apps…"};
         QTest::newRow("booted, right click")
-            << Opening::RightClick << "Booted" << copies + QStringList{"Shut Down"} + life;
+            << Opening::RightClick << "Booted" << copies + QStringList{"Shut Down"} + life + apps;
         QTest::newRow("booted, Menu key")
-            << Opening::MenuKey << "Booted" << copies + QStringList{"Shut Down"} + life;
-        QTest::newRow("shut down, right click") << Opening::RightClick << "Shutdown" << copies + life;
-        QTest::newRow("shut down, Menu key") << Opening::MenuKey << "Shutdown" << copies + life;
+            << Opening::MenuKey << "Booted" << copies + QStringList{"Shut Down"} + life + apps;
+        QTest::newRow("shut down, right click") << Opening::RightClick << "Shutdown" << copies + life + apps;
+        QTest::newRow("shut down, Menu key") << Opening::MenuKey << "Shutdown" << copies + life + apps;
         // Mac keyboards have no Menu key.
         QTest::newRow("booted, Shift+F10")
-            << Opening::ShiftF10 << "Booted" << copies + QStringList{"Shut Down"} + life;
+            << Opening::ShiftF10 << "Booted" << copies + QStringList{"Shut Down"} + life + apps;
     }
     void menuItemsFollowTheState()
     {
@@ -254,7 +255,7 @@ private slots:
         menu = openMenu(cardOf(udid), Opening::RightClick);
         const QList<QQuickItem*> items = menuItems(menu);
         QCOMPARE(texts(items), QStringList({"Copy Identifier", "Copy Name", "Shut Down", "Rename…",
-                                            "Duplicate…", "Erase…", "Delete…"}));
+                                            "Duplicate…", "Erase…", "Delete…", "Apps…"}));
         QVERIFY(eachBelowTheOneBefore(items));
         QFile::remove(toolLog());
         click(itemNamed(menu, QStringLiteral("Shut Down")));

@@ -15,6 +15,8 @@
 // tools a listing that takes its time).
 // --width sets the window's width, e.g. its narrowest, 360.
 // --filter=TEXT opens the filter with this text once the list shows.
+// --apps=UDID opens the apps view of this device once the list shows, and shoots once its apps are
+// read; the device set must be the one under HOME, where the view reads apps.
 // --dialog=ACTION opens the dialog that asks before ACTION (rename, duplicate, erase or delete, on
 // the first booted device; delete-unavailable; new-device, shot once it has read the catalogue;
 // new-device-types, the same with its device type menu open; new-device-loading, shot while it
@@ -123,8 +125,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption widthOption(QStringLiteral("width"), {}, QStringLiteral("PIXELS"));
     const QCommandLineOption filterOption(QStringLiteral("filter"), {}, QStringLiteral("TEXT"));
     const QCommandLineOption dialogOption(QStringLiteral("dialog"), {}, QStringLiteral("ACTION"));
-    parser.addOptions(
-        {bootOption, bootingOption, menuOption, waitingOption, widthOption, filterOption, dialogOption});
+    const QCommandLineOption appsOption(QStringLiteral("apps"), {}, QStringLiteral("UDID"));
+    parser.addOptions({bootOption, bootingOption, menuOption, waitingOption, widthOption, filterOption,
+                       dialogOption, appsOption});
     parser.addPositionalArgument(QStringLiteral("OUT.png"), {});
     parser.addPositionalArgument(QStringLiteral("state"), {},
                                  QStringLiteral("[listed|loading|failed|empty|no-match]"));
@@ -133,7 +136,8 @@ int main(int argc, char* argv[])
     const std::optional<BodyState> wanted = bodyStateNamed(positional.value(1, QStringLiteral("listed")));
     if (!parsed || positional.isEmpty() || !wanted) {
         std::fprintf(stderr, "usage: velkaro-screenshot OUT.png [listed|loading|failed|empty|no-match] "
-                             "[--boot|--booting|--menu|--dialog=ACTION] [--waiting] [--width=PIXELS]\n");
+                             "[--boot|--booting|--menu|--dialog=ACTION] [--waiting] [--width=PIXELS] "
+                             "[--apps=UDID]\n");
         return 2;
     }
     const bool boot = parser.isSet(bootOption);
@@ -143,6 +147,7 @@ int main(int argc, char* argv[])
     const int width = parser.value(widthOption).toInt();
     const QString filter = parser.value(filterOption);
     const QString dialog = parser.value(dialogOption);
+    const QString appsOf = parser.value(appsOption);
     const QString& output = positional.front();
 
     PreferenceStore store;
@@ -179,19 +184,23 @@ int main(int argc, char* argv[])
                     break;
                 }
         }
+        if (!appsOf.isEmpty() && !page->deviceApps()->isOpen() && page->bodyState() == BodyState::Listed)
+            page->deviceApps()->open(appsOf);
         if (menu && !menuOpened && page->bodyState() == BodyState::Listed)
             menuOpened = openMenuOfFirstBootedCard(window);
         if (!dialog.isEmpty() && !dialogOpened && page->bodyState() == BodyState::Listed)
             dialogOpened = openDialog(page, dialog);
         if (dialog == QLatin1String("new-device-types") && dialogOpened && !typeMenuOpened)
             typeMenuOpened = openDeviceTypeMenu(window, page);
-        const bool ready = page->bodyState() == *wanted && (!boot || messageShown) &&
-                           (!booting || (bootPressed && !messageShown)) && (!menu || menuOpened) &&
-                           (dialog.isEmpty() || dialogOpened) && (!waiting || page->isListingSlow()) &&
-                           (!dialog.startsWith(QLatin1String("new-device")) ||
-                            (page->newDevice()->status() == NewDeviceForm::Status::Loading) ==
-                                (dialog == QLatin1String("new-device-loading"))) &&
-                           (dialog != QLatin1String("new-device-types") || typeMenuOpened);
+        const bool ready =
+            page->bodyState() == *wanted && (!boot || messageShown) &&
+            (!booting || (bootPressed && !messageShown)) && (!menu || menuOpened) &&
+            (dialog.isEmpty() || dialogOpened) && (!waiting || page->isListingSlow()) &&
+            (!dialog.startsWith(QLatin1String("new-device")) ||
+             (page->newDevice()->status() == NewDeviceForm::Status::Loading) ==
+                 (dialog == QLatin1String("new-device-loading"))) &&
+            (dialog != QLatin1String("new-device-types") || typeMenuOpened) &&
+            (appsOf.isEmpty() || (page->deviceApps()->isOpen() && !page->deviceApps()->isReading()));
         settledPolls = ready ? settledPolls + 1 : 0;
         // A few frames more, so that animations in progress have settled.
         if (settledPolls < 8)
