@@ -270,6 +270,8 @@ FocusScope {
         MenuItem {
             objectName: "terminateItem"
             text: qsTr("Terminate")
+            // Nothing runs on a shut-down device.
+            enabled: pane.deviceApps.isBooted
             onTriggered: pane.askAbout(AppVerb.Terminate, appMenu.bundleIdentifier, appMenu.appName)
         }
         MenuItem {

@@ -44,8 +44,8 @@ Item {
     property string askedBundleIdentifier
     property string askedAppName
 
-    // Asks before an uninstall, which loses the app's data, and before any app command that needs its
-    // shut-down device booted: the boot runs first, then the command.
+    // Asks before an uninstall, which loses the app's data, and before a launch or a relaunch on a
+    // shut-down device, which boots it first (nothing runs there to terminate).
     function askAboutApp(verb: int, bundleIdentifier: string, appName: string) {
         const deviceApps = dialogs.pageState.deviceApps
         const device = deviceApps.deviceName
@@ -61,9 +61,8 @@ Item {
             appDialog.confirmText = qsTr("Uninstall")
             appDialog.cancelIsDefault = true
         } else {
-            appDialog.title = verb === AppVerb.Launch ? qsTr("Boot “%1” and launch “%2”?").arg(device).arg(appName)
-                            : verb === AppVerb.Relaunch ? qsTr("Boot “%1” and relaunch “%2”?").arg(device).arg(appName)
-                            : qsTr("Boot “%1” and terminate “%2”?").arg(device).arg(appName)
+            appDialog.title = verb === AppVerb.Relaunch ? qsTr("Boot “%1” and relaunch “%2”?").arg(device).arg(appName)
+                                                        : qsTr("Boot “%1” and launch “%2”?").arg(device).arg(appName)
             appDialog.supportingText = qsTr("Apps run on a booted device only.")
             appDialog.confirmText = qsTr("Boot")
             appDialog.cancelIsDefault = false
