@@ -140,7 +140,9 @@ Item {
             SupportingText {
                 objectName: "bundleIdentifierText"
                 width: parent.width
-                text: row.bundleIdentifier
+                // A narrow window breaks a long identifier after one of its dots, not inside a word:
+                // a zero-width space after each dot is where the line may break.
+                text: row.bundleIdentifier.replace(/\./g, ".\u200b")
                 color: MaterialTheme.onSurfaceVariant
             },
             SupportingText {
