@@ -158,6 +158,8 @@ Item {
         IconButton {
             objectName: "launchButton"
             glyph: MaterialIcons.playArrow
+            // A half-written install may name no app to launch yet.
+            enabled: row.bundleIdentifier !== ""
             Accessible.name: qsTr("Launch “%1”").arg(row.name)
             onClicked: row.launchRequested()
         }

@@ -97,6 +97,14 @@ QCoro::Task<> AppCommands::run(apps::AppVerb verb, apps::AppRequest request, boo
         co_await std::move(installing);
         co_return;
     }
+    // A half-written install may name no identifier yet: the tool would be asked about no app.
+    if (request.bundleIdentifier.isEmpty()) {
+        emit ended(
+            QStringLiteral("“%1” names no bundle identifier yet: it is still being installed, or its files "
+                           "are damaged.")
+                .arg(request.appName));
+        co_return;
+    }
     if (verb == apps::AppVerb::Terminate && !deviceIsBooted) {
         const QString app = request.appName.isEmpty() ? request.bundleIdentifier : request.appName;
         emit ended(QStringLiteral("“%1” is not running: its simulator is shut down.").arg(app));

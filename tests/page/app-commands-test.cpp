@@ -290,6 +290,21 @@ private slots:
                               "Successfully terminated “Notes” on simulator with UUID: " + booted}));
     }
 
+    // An app whose files name no identifier yet (an install half-written) is no app to ask the tool
+    // about: nothing runs, booted or not.
+    void runsNothingForAnAppWithoutIdentifier()
+    {
+        for (const apps::AppVerb verb : {apps::AppVerb::Launch, apps::AppVerb::Terminate,
+                                         apps::AppVerb::Relaunch, apps::AppVerb::Uninstall})
+            for (const QString& udid : {booted, shutDown})
+                settle(m_commands->run(verb, apps::AppRequest{udid, {}, QStringLiteral("Half"), {}},
+                                       udid == booted));
+        QCOMPARE(invocations(), QList<QStringList>{});
+        QCOMPARE(m_messages,
+                 QStringList(8, QStringLiteral("“Half” names no bundle identifier yet: it is still "
+                                               "being installed, or its files are damaged.")));
+    }
+
     // On a shut-down device, the card's boot comes first, and the command once it has booted; a boot
     // that fails runs no command.
     void bootsAShutDownDeviceFirst_data()
