@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QUuid>
 
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <type_traits>
@@ -57,8 +58,9 @@ void writeBinary(const QString& path, plist_t tree, AppLayout& layout)
     plist_to_bin(tree, &bytes, &length);
     if (!bytes)
         throw std::runtime_error("cannot encode " + path.toStdString());
+    // Freed with free(), which every libplist takes: its own freeing calls differ between versions.
+    const std::unique_ptr<char, decltype(&std::free)> owned(bytes, &std::free);
     const QByteArray contents(bytes, static_cast<qsizetype>(length));
-    plist_to_bin_free(bytes);
     writeFile(path, contents);
     layout.propertyLists << path;
 }

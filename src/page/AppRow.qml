@@ -122,6 +122,9 @@ Item {
                 source: row.iconUrl
                 sourceSize { width: 96; height: 96 }
                 asynchronous: true
+                // Each row keeps its own icon: a reinstall puts a new icon at a new path, and the
+                // shared cache would hold the old ones until the process ends.
+                cache: false
                 fillMode: Image.PreserveAspectFit
                 smooth: true
                 mipmap: true
