@@ -24,7 +24,7 @@ SIMULATOR_PLATFORMS = {"iPhoneSimulator", "AppleTVSimulator", "WatchSimulator", 
 
 
 @dataclass
-class AppSpec:
+class BuiltApp:
     """What a bundle says of itself. An empty display name leaves CFBundleDisplayName out, as a
     project that sets none builds it."""
 
@@ -61,14 +61,14 @@ class AppSpec:
         return info
 
 
-def write_bundle(app_folder: str, spec: AppSpec) -> None:
+def write_bundle(app_folder: str, app: BuiltApp) -> None:
     """Writes the bundle under a temporary name beside `app_folder` and renames it into place, over
     an older bundle of that name. OSError where the folder cannot be written."""
     parent = os.path.dirname(os.path.abspath(app_folder))
     os.makedirs(parent, exist_ok=True)
     staging = tempfile.mkdtemp(prefix=".building-", dir=parent)
     try:
-        _fill(staging, spec)
+        _fill(staging, app)
         if os.path.isdir(app_folder) and not os.path.islink(app_folder):
             shutil.rmtree(app_folder)
         os.replace(staging, app_folder)
@@ -118,16 +118,16 @@ def is_built_for_devices_only(info: dict) -> bool:
     return isinstance(platforms, list) and bool(platforms) and not SIMULATOR_PLATFORMS & set(platforms)
 
 
-def _fill(folder: str, spec: AppSpec) -> None:
+def _fill(folder: str, app: BuiltApp) -> None:
     with open(os.path.join(folder, INFO_FILE), "wb") as file:
-        plistlib.dump(spec.info(), file, fmt=plistlib.FMT_XML if spec.xml else plistlib.FMT_BINARY)
+        plistlib.dump(app.info(), file, fmt=plistlib.FMT_XML if app.xml else plistlib.FMT_BINARY)
     with open(os.path.join(folder, f"{ICON_NAME}@2x.png"), "wb") as file:
-        file.write(icon_png(spec.identifier))
-    executable = os.path.join(folder, spec.name)
+        file.write(icon_png(app.identifier))
+    executable = os.path.join(folder, app.name)
     with open(executable, "wb"):
         pass
     os.chmod(executable, 0o755)
-    entitlements = {GROUPS_ENTITLEMENT: list(spec.groups)} if spec.groups else {}
+    entitlements = {GROUPS_ENTITLEMENT: list(app.groups)} if app.groups else {}
     with open(os.path.join(folder, ENTITLEMENTS_FILE), "wb") as file:
         plistlib.dump(entitlements, file, fmt=plistlib.FMT_XML)
 

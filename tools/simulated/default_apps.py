@@ -10,31 +10,31 @@ import os
 import tempfile
 
 import app_bundle
-from app_bundle import AppSpec
+from app_bundle import BuiltApp
 from device_apps import DeviceApps
 
 _TRAILHEAD_GROUP = "group.com.northwindlabs.trailhead"
 
 DEFAULT_APPS = {
     "EAD2B985-E3B3-49AC-A9D8-31DC81C2CEBA": [
-        AppSpec("Trailhead", "com.northwindlabs.trailhead", version="2.4.1", build="318", groups=[_TRAILHEAD_GROUP]),
-        AppSpec("LedgerApp", "com.northwindlabs.ledger", display_name="Pocket Ledger", version="1.0", build="7"),
-        AppSpec("Sketchbook", "io.inkwell.sketchbook", version="3.2", build="2024.11.5"),
+        BuiltApp("Trailhead", "com.northwindlabs.trailhead", version="2.4.1", build="318", groups=[_TRAILHEAD_GROUP]),
+        BuiltApp("LedgerApp", "com.northwindlabs.ledger", display_name="Pocket Ledger", version="1.0", build="7"),
+        BuiltApp("Sketchbook", "io.inkwell.sketchbook", version="3.2", build="2024.11.5"),
     ],
     "F740AE4A-657D-4999-9E91-E8337CB78FC9": [
-        AppSpec("Trailhead", "com.northwindlabs.trailhead", version="2.3.0", build="301", groups=[_TRAILHEAD_GROUP]),
-        AppSpec("TideTables", "org.harbourlabs.tides", display_name="Tide Tables", version="1.2", build="12"),
+        BuiltApp("Trailhead", "com.northwindlabs.trailhead", version="2.3.0", build="301", groups=[_TRAILHEAD_GROUP]),
+        BuiltApp("TideTables", "org.harbourlabs.tides", display_name="Tide Tables", version="1.2", build="12"),
     ],
 }
 
 
 def install_default_apps(udid: str, device_folder: str) -> None:
-    specs = DEFAULT_APPS.get(udid, [])
-    if not specs:
+    built_apps = DEFAULT_APPS.get(udid, [])
+    if not built_apps:
         return
     apps = DeviceApps(device_folder)
     with tempfile.TemporaryDirectory() as built:
-        for spec in specs:
-            bundle = os.path.join(built, spec.name + ".app")
-            app_bundle.write_bundle(bundle, spec)
-            apps.install(bundle, spec.identifier)
+        for app in built_apps:
+            bundle = os.path.join(built, app.name + ".app")
+            app_bundle.write_bundle(bundle, app)
+            apps.install(bundle, app.identifier)
