@@ -123,14 +123,22 @@ AppBundle readAppBundle(const QString& appFolder)
 
 bool isBuiltForDevicesOnly(const AppBundle& bundle)
 {
-    static const QStringList devicePlatforms{"iPhoneOS", "AppleTVOS", "WatchOS", "XROS"};
     bool namesDevice = false;
     for (const QString& platform : bundle.supportedPlatforms) {
         if (platform.endsWith(QLatin1String("Simulator")))
             return false;
-        namesDevice = namesDevice || devicePlatforms.contains(platform);
+        namesDevice = namesDevice || !devicesOfPlatform(platform).isEmpty();
     }
     return namesDevice;
+}
+
+QString devicesOfPlatform(const QString& platform)
+{
+    static const QHash<QString, QString> devices{{QStringLiteral("iPhoneOS"), QStringLiteral("iPhone")},
+                                                 {QStringLiteral("AppleTVOS"), QStringLiteral("Apple TV")},
+                                                 {QStringLiteral("WatchOS"), QStringLiteral("Apple Watch")},
+                                                 {QStringLiteral("XROS"), QStringLiteral("Apple Vision")}};
+    return devices.value(platform);
 }
 
 } // namespace apps

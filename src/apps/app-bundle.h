@@ -29,4 +29,8 @@ struct AppBundle {
 // given the benefit of the doubt.
 [[nodiscard]] bool isBuiltForDevicesOnly(const AppBundle& bundle);
 
+// What people call the devices of a device platform that a bundle names: "iPhone" for iPhoneOS,
+// "Apple TV", "Apple Watch", "Apple Vision"; empty for any other platform, a simulator's included.
+[[nodiscard]] QString devicesOfPlatform(const QString& platform);
+
 } // namespace apps

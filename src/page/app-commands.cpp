@@ -32,14 +32,9 @@ QString devicesNamedBy(const QStringList& platforms)
 {
     QStringList devices;
     for (const QString& platform : platforms) {
-        if (platform == QLatin1String("iPhoneOS"))
-            devices << QStringLiteral("iPhone");
-        else if (platform == QLatin1String("AppleTVOS"))
-            devices << QStringLiteral("Apple TV");
-        else if (platform == QLatin1String("WatchOS"))
-            devices << QStringLiteral("Apple Watch");
-        else if (platform == QLatin1String("XROS"))
-            devices << QStringLiteral("Apple Vision");
+        const QString named = apps::devicesOfPlatform(platform);
+        if (!named.isEmpty())
+            devices << named;
     }
     return devices.join(QStringLiteral(" and "));
 }
